@@ -1,0 +1,83 @@
+#pragma once
+
+#include "DbfHeader.h"
+#include "MemoFile.h"
+#include "PosixFile.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace xb {
+
+// One open DBF file with its memo file: whole records in and out, appends, locks and
+// packing. Records are numbered from 1 and handed over whole, deletion flag first.
+class DbfTable {
+public:
+    enum class Mode { Shared = 0, ReadOnly = 1, Exclusive = 2 };
+    using Progress = std::function<void(int percent)>;
+
+    // Opens the table and its memo file. Exclusive use fails when anyone else has the
+    // table open; shared and read-only use fail while someone has it exclusively.
+    DbfTable(const std::string& path, Mode mode);
+    ~DbfTable();
+    DbfTable(const DbfTable&) = delete;
+    DbfTable& operator=(const DbfTable&) = delete;
+
+    // Writes a new empty table (and its memo file when a field needs one), replacing a
+    // file of that name unless someone has it open.
+    static void create(const std::string& path, std::vector<FieldDescriptor> fields, uint32_t memoBlockSize);
+
+    const DbfHeader& header() const { return header_; }
+    const std::string& path() const { return file_.path(); }
+    Mode mode() const { return mode_; }
+    MemoFile* memo() const { return memo_.get(); }
+
+    uint32_t recordCount();
+    void readRecord(uint32_t recno, uint8_t* record);
+    void writeRecord(uint32_t recno, const uint8_t* record);
+    // Writes the record after the last one, then the new count; answers its number.
+    uint32_t appendRecord(const uint8_t* record);
+
+    // Caching of reads also in shared use, where other programs may change the file.
+    void setTurboRead(bool on) { turboRead_ = on; }
+
+    bool lockRecord(uint32_t recno, double seconds);
+    void unlockRecord(uint32_t recno);
+    void unlockAllRecords();
+
+    void sync();
+    // Rewrites the table without deleted records and the memo file without dead blocks.
+    void pack(const Progress& progress);
+
+private:
+    void openMemo();
+    void lockTable();
+    void refreshCount();
+    bool caching() const { return mode_ != Mode::Shared || turboRead_; }
+    void fillWindow(uint32_t recno);
+    void updateWindow(uint32_t recno, const uint8_t* record);
+    void writeCount(uint32_t count);
+    void requireWritable() const;
+    std::vector<uint8_t> headerBytes() const;
+    void copyMemos(uint8_t* record, MemoFile& target) const;
+
+    PosixFile file_;
+    Mode mode_;
+    DbfHeader header_;
+    std::unique_ptr<MemoFile> memo_;
+    bool turboRead_ = false;
+    std::set<uint32_t> lockedRecords_;
+    uint8_t today_[3] = {};
+
+    // A window of consecutive records read in one go, so that walking the table costs
+    // one read per window rather than one per record.
+    std::vector<uint8_t> window_;
+    uint32_t windowFirst_ = 0;
+    uint32_t windowCount_ = 0;
+};
+
+}  // namespace xb

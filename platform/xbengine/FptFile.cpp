@@ -1,0 +1,109 @@
+#include "FptFile.h"
+
+#include "ByteOrder.h"
+#include "EngineLocks.h"
+#include "FptLayout.h"
+#include "XbError.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace xb {
+
+FptFile::FptFile(const std::string& path, PosixFile::Access access, bool shared)
+    : file_(path, access), shared_(shared) {
+    readHeader();
+}
+
+FptFile::FptFile(PosixFile file) : file_(std::move(file)) {}
+
+std::unique_ptr<FptFile> FptFile::create(const std::string& path, uint32_t blockSize) {
+    std::unique_ptr<FptFile> fpt(new FptFile(PosixFile::create(path)));
+    fpt->blockSize_ = blockSize;
+    fpt->nextFree_ = (fpt::HeaderSize + blockSize - 1) / blockSize;
+    std::vector<uint8_t> header(static_cast<size_t>(fpt->nextFree_) * blockSize, 0);
+    writeBE32(header.data() + fpt::NextFreeOffset, fpt->nextFree_);
+    writeBE16(header.data() + fpt::BlockSizeOffset, static_cast<uint16_t>(blockSize));
+    fpt->file_.writeAt(0, header.data(), header.size());
+    return fpt;
+}
+
+std::unique_ptr<MemoFile> FptFile::createEmptyLike(const std::string& path) const {
+    return create(path, blockSize_);
+}
+
+void FptFile::readHeader() {
+    uint8_t header[fpt::HeaderSize];
+    if (file_.readAt(0, header, sizeof header) != sizeof header)
+        throw XbError(ErrorCode::BadFile, "Damaged memo file " + file_.path() + ": shorter than its header");
+    blockSize_ = readBE16(header + fpt::BlockSizeOffset);
+    if (blockSize_ == 0) throw XbError(ErrorCode::BadFile, "Damaged memo file " + file_.path() + ": block size 0");
+    // Never append over existing blocks, even when the stored append point is behind.
+    uint64_t blocksInFile = (file_.size() + blockSize_ - 1) / blockSize_;
+    uint64_t headerBlocks = (fpt::HeaderSize + blockSize_ - 1) / blockSize_;
+    uint64_t next = std::max<uint64_t>({readBE32(header + fpt::NextFreeOffset), blocksInFile, headerBlocks});
+    if (next > UINT32_MAX) throw XbError(ErrorCode::BadFile, "Damaged memo file " + file_.path() + ": too large");
+    nextFree_ = static_cast<uint32_t>(next);
+}
+
+uint32_t FptFile::blocksFor(uint64_t textLength) const {
+    return static_cast<uint32_t>((fpt::BlockHeaderSize + textLength + blockSize_ - 1) / blockSize_);
+}
+
+bool FptFile::readBlockLength(uint32_t block, uint32_t& length) const {
+    uint64_t start = static_cast<uint64_t>(block) * blockSize_;
+    if (block == 0 || start < fpt::HeaderSize) return false;
+    uint8_t head[fpt::BlockHeaderSize];
+    if (file_.readAt(start, head, sizeof head) != sizeof head) return false;
+    length = readBE32(head + 4);
+    return start + fpt::BlockHeaderSize + length <= file_.size();
+}
+
+std::string FptFile::read(uint32_t block) const {
+    if (block == 0) return {};
+    uint32_t length = 0;
+    if (!readBlockLength(block, length))
+        throw XbError(ErrorCode::BadFile, "Damaged memo file " + file_.path() + ": memo block " +
+                                              std::to_string(block) + " lies outside the file");
+    std::string text(length, '\0');
+    file_.readExactly(static_cast<uint64_t>(block) * blockSize_ + fpt::BlockHeaderSize, text.data(), length);
+    return text;
+}
+
+void FptFile::writeBlocks(uint32_t block, std::string_view text, uint32_t blocks) {
+    std::vector<uint8_t> data(static_cast<size_t>(blocks) * blockSize_, 0);
+    writeBE32(data.data(), fpt::TypeTextMemo);
+    writeBE32(data.data() + 4, static_cast<uint32_t>(text.size()));
+    std::memcpy(data.data() + fpt::BlockHeaderSize, text.data(), text.size());
+    file_.writeAt(static_cast<uint64_t>(block) * blockSize_, data.data(), data.size());
+}
+
+uint32_t FptFile::appendBlocks(std::string_view text) {
+    FileLockGuard guard(file_, shared_ ? HeaderLockByte : NoLock);
+    if (shared_) readHeader();
+    uint32_t blocks = blocksFor(text.size());
+    if (static_cast<uint64_t>(nextFree_) + blocks > UINT32_MAX)
+        throw XbError(ErrorCode::IoFailed, "Memo file " + file_.path() + " is full");
+    uint32_t block = nextFree_;
+    writeBlocks(block, text, blocks);
+    uint8_t next[4];
+    writeBE32(next, block + blocks);
+    file_.writeAt(fpt::NextFreeOffset, next, sizeof next);
+    nextFree_ = block + blocks;
+    return block;
+}
+
+uint32_t FptFile::write(uint32_t oldBlock, std::string_view text) {
+    if (text.empty()) return 0;
+    if (text.size() > UINT32_MAX - fpt::BlockHeaderSize)
+        throw XbError(ErrorCode::BadArgument, "Memo text too long");
+    uint32_t oldLength = 0;
+    if (readBlockLength(oldBlock, oldLength) && blocksFor(oldLength) >= blocksFor(text.size())) {
+        writeBlocks(oldBlock, text, blocksFor(text.size()));
+        return oldBlock;
+    }
+    return appendBlocks(text);
+}
+
+}  // namespace xb

@@ -1,0 +1,117 @@
+#pragma once
+
+// The xBase engine: DBF tables with FPT memo files (and DBT memos read from dBase
+// tables) in up to 255 numbered work areas.
+//
+// Every call except xb_Select, xb_WorkArea, xb_Use and xb_CreateNew acts on the
+// selected work area. Texts returned stay valid until the next call. A call that fails
+// answers 0 (or an empty text, or nil) and leaves the reason for xb_Error and
+// xb_ErrorText; a call that succeeds clears it.
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// Open modes of xb_Use
+#define XB_SHARED 0
+#define XB_READONLY 1
+#define XB_EXCLUSIVE 2
+
+// Value kinds of xb_Replace: what value points at
+#define XB_REPLACE_DOUBLE 8        // a double
+#define XB_REPLACE_LOGICAL 128     // one byte, nonzero for true
+#define XB_REPLACE_TEXT 1024       // a text; cut at the field's width
+#define XB_REPLACE_DATE_TEXT 1056  // a date text in the current date format
+#define XB_REPLACE_MEMO 3072       // a text stored in the memo file
+
+// Start and end
+int xb_SetStringType(int type);  // answers the previous setting
+int xb_ErrorLevel(int level);    // answers the previous setting
+const char* xb_Version(void);    // characters 7-8 are the minor version
+int xb_CloseAll(void);
+int xb_Error(void);              // the reason the last call failed, 0 when it did not
+const char* xb_ErrorText(void);
+
+// Areas. xb_Use opens a table in the lowest free area, selects it and answers it
+// (0 = failed); an empty alias means the file's base name. xb_WorkArea answers the area
+// known by alias (0 = none), or the selected area for nil. xb_Select answers the area
+// selected before; area 0 selects the lowest free area.
+int xb_Use(const char* path, const char* alias, int mode, int driver);
+int xb_WorkArea(const char* alias);
+int xb_Select(int area);
+int xb_Close(void);
+
+// Moving. Past the last record the area is at the end: xb_Eof is true and xb_RecNo is
+// xb_RecCount() + 1. Moving back before the first record leaves it on the first one with
+// xb_Bof true. With xb_SetDeleted on, moves pass over records marked deleted.
+int xb_GoTop(void);
+int xb_GoBottom(void);
+int xb_Skip(long count);
+int xb_Go(long recno);
+int xb_Bof(void);
+int xb_Eof(void);
+long xb_RecNo(void);
+long xb_RecCount(void);
+int xb_Deleted(void);
+
+// Records. The record image is the record without its deletion flag, xb_RecSize bytes.
+int xb_RecSize(void);
+int xb_GetRecord(char* image);
+int xb_PutRecord(const char* image);
+int xb_AppendBlank(void);        // the new record becomes current
+int xb_Delete(void);
+int xb_Rlock(long recno);        // waits up to the lock time-out; answers success
+int xb_Unlock(long recno);       // 0 = every lock
+int xb_Commit(void);             // writes the current record and flushes to disk
+
+// Fields, by number from 1 or by name (any case). Offsets count in the record image
+// from 1. Replacing at the end of the table changes only the image of the empty record
+// there, which is never written.
+int xb_FieldCount(void);
+const char* xb_FieldName(int number);
+const char* xb_FieldType(const char* field);
+int xb_FieldWidth(const char* field);
+int xb_FieldDecimals(const char* field);
+int xb_FieldOffset(const char* field);
+int xb_FieldNum(const char* field);
+const char* xb_GetString(const char* field);
+const char* xb_GetTrimString(const char* field);
+const char* xb_GetDateString(const char* field);
+int xb_GetLogical(const char* field);
+int xb_Replace(const char* field, int kind, const void* value);
+
+// Memo. The whole text of the memo field (line 0), or nil when it is empty; free it
+// with xb_MemDealloc.
+char* xb_GetMemo(const char* field, int line);
+void xb_MemDealloc(char* text);
+
+// Upkeep. A table is defined by xb_CreateNew (answers the area that becomes selected),
+// one xb_CreateField per field and xb_CreateExec, which writes the files and opens the
+// table exclusively in that area. xb_Pack needs exclusive use.
+int xb_Pack(void);
+int xb_CreateNew(const char* path, const char* alias, int driver, int fieldCount);
+int xb_CreateField(const char* name, const char* type, int width, int decimals);
+int xb_CreateExec(void);
+
+// Settings; each answers the previous value.
+int xb_SetDeleted(int on);
+int xb_SetExact(int on);
+int xb_SetSoftSeek(int on);
+int xb_SetCentury(int on);
+int xb_SetDateFormat(int format);  // 0 American ... 6 Spanish
+int xb_SetLockTimeout(int seconds);
+int xb_SetMemoBlockSize(int size);  // 1-32 count 512-byte units, larger values bytes
+int xb_SetTurboRead(int on);        // per area: cache reads of a shared table
+
+// System properties: 1000/1001 read/set soft seek, 1002/1003 read/set exact, 1006 the
+// hide-deleted setting, 1303 set optimisation level, 3000 open orders, 65000 address
+// of the record image, 65002 whether area value is open, 65005 set end state,
+// 65006 orders matched by file name, 65008/65010 address and length of the state block
+// a caller may save and restore, 65012 whether field value is of variable length.
+intptr_t xb_SysProp(int property, intptr_t value);
+
+#ifdef __cplusplus
+}
+#endif

@@ -1,0 +1,140 @@
+// Damaged and truncated table and memo files: every one is answered with an error the
+// caller can read, never a crash or a read past the data.
+
+#include "TableBuilder.h"
+#include "xbengine.h"
+
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+enum class Expect { OpenFails, MemoFails };
+
+struct DamageCase {
+    const char* name;
+    std::function<void(Bytes& dbf, Bytes& fpt)> damage;
+    Expect expect;
+    bool restReadable = true;  // the second record's memo still reads
+};
+
+constexpr size_t kHeaderLength = 225;
+constexpr size_t kRecordLength = 135;
+constexpr size_t kNoteOffset = 64;  // in the record, after the deletion flag
+
+void setNotePointer(Bytes& dbf, const char* pointer) {
+    std::string field(10, ' ');
+    field.replace(10 - std::strlen(pointer), std::strlen(pointer), pointer);
+    std::copy(field.begin(), field.end(), dbf.begin() + kHeaderLength + kNoteOffset);
+}
+
+void putLE(Bytes& b, size_t at, uint32_t v, int width) {
+    for (int i = 0; i < width; ++i) b[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+const DamageCase kCases[] = {
+    {"table shorter than its header", [](Bytes& d, Bytes&) { d.resize(20); }, Expect::OpenFails},
+    {"empty table file", [](Bytes& d, Bytes&) { d.clear(); }, Expect::OpenFails},
+    {"header length beyond the file", [](Bytes& d, Bytes&) { putLE(d, 8, 60000, 2); }, Expect::OpenFails},
+    {"descriptors run past the header",
+     [](Bytes& d, Bytes&) {
+         d[kHeaderLength - 1] = 'X';
+         putLE(d, 8, kHeaderLength - 1, 2);
+     },
+     Expect::OpenFails},
+    {"record count beyond the file", [](Bytes& d, Bytes&) { putLE(d, 4, 1000, 4); }, Expect::OpenFails},
+    {"huge record count", [](Bytes& d, Bytes&) { putLE(d, 4, 0xFFFFFFFF, 4); }, Expect::OpenFails},
+    {"cut in the middle of a record", [](Bytes& d, Bytes&) { d.resize(kHeaderLength + kRecordLength + 40); },
+     Expect::OpenFails},
+    {"record shorter than its fields", [](Bytes& d, Bytes&) { putLE(d, 10, 20, 2); }, Expect::OpenFails},
+    {"unknown version byte", [](Bytes& d, Bytes&) { d[0] = 0x07; }, Expect::OpenFails},
+    {"field of width 0", [](Bytes& d, Bytes&) { d[32 + 16] = 0; }, Expect::OpenFails},
+    {"memo file shorter than its header", [](Bytes&, Bytes& f) { f.resize(100); }, Expect::OpenFails},
+    {"memo block size 0", [](Bytes&, Bytes& f) { f[6] = f[7] = 0; }, Expect::OpenFails},
+    {"memo pointer past the end", [](Bytes& d, Bytes&) { setNotePointer(d, "99999"); }, Expect::MemoFails},
+    {"memo pointer into the header", [](Bytes& d, Bytes&) { setNotePointer(d, "3"); }, Expect::MemoFails},
+    {"memo pointer beyond 32 bits", [](Bytes& d, Bytes&) { setNotePointer(d, "9999999999"); }, Expect::MemoFails},
+    {"memo pointer not a number", [](Bytes& d, Bytes&) { setNotePointer(d, "12x"); }, Expect::MemoFails},
+    {"memo length past the end",
+     [](Bytes&, Bytes& f) {
+         f[512 + 4] = 0x7F;
+         f[512 + 5] = 0xFF;
+     },
+     Expect::MemoFails},
+    {"memo file cut inside a memo", [](Bytes&, Bytes& f) { f.resize(512 + 20); }, Expect::MemoFails, false},
+};
+
+class DamagedFiles : public EngineTest {};
+
+TEST_F(DamagedFiles, EachDamageIsReportedAsAnError) {
+    const std::string good = dir.file("GOOD.DBF");
+    createTable(good, taskFields());
+    appendTask({"20260101", "09:00", "first", std::string(100, 'n'), false, "a"});
+    appendTask({"20260102", "", "second", "note", true, "b"});
+    closeEverything();
+    const Bytes dbf = readBytes(good);
+    const Bytes fpt = readBytes(dir.file("GOOD.FPT"));
+
+    for (const DamageCase& c : kCases) {
+        SCOPED_TRACE(c.name);
+        Bytes d = dbf, f = fpt;
+        c.damage(d, f);
+        writeBytes(dir.file("BAD.DBF"), d);
+        writeBytes(dir.file("BAD.FPT"), f);
+        const int area = xb_Use(dir.file("BAD.DBF").c_str(), "", XB_EXCLUSIVE, 2);
+        if (c.expect == Expect::OpenFails) {
+            EXPECT_EQ(area, 0);
+            EXPECT_NE(xb_Error(), 0);
+            EXPECT_STRNE(xb_ErrorText(), "");
+            continue;
+        }
+        ASSERT_NE(area, 0) << xb_ErrorText();
+        EXPECT_EQ(xb_GetMemo("NOTE", 0), nullptr);
+        EXPECT_NE(xb_Error(), 0);
+        EXPECT_NE(std::string(xb_ErrorText()).find("amaged"), std::string::npos) << xb_ErrorText();
+        xb_Skip(1);
+        if (c.restReadable) {
+            EXPECT_EQ(memoText("NOTE"), "note");
+        }
+        closeEverything();
+    }
+}
+
+TEST_F(DamagedFiles, AMissingMemoFileFailsTheOpenAndNamesTheFile) {
+    const std::string path = dir.file("QUILL.DBF");
+    createTable(path, taskFields());
+    closeEverything();
+    std::remove(dir.file("QUILL.FPT").c_str());
+    EXPECT_EQ(xb_Use(path.c_str(), "", XB_EXCLUSIVE, 2), 0);
+    EXPECT_NE(std::string(xb_ErrorText()).find("QUILL.FPT"), std::string::npos) << xb_ErrorText();
+}
+
+TEST_F(DamagedFiles, AMissingTableFailsTheOpen) {
+    EXPECT_EQ(xb_Use(dir.file("NONE.DBF").c_str(), "", XB_SHARED, 2), 0);
+    EXPECT_NE(std::string(xb_ErrorText()).find("NONE.DBF"), std::string::npos);
+    EXPECT_EQ(xb_GoTop(), 0);
+}
+
+TEST_F(DamagedFiles, ATornAppendLosesOnlyTheRecordInProgress) {
+    const std::string path = dir.file("QUILL.DBF");
+    createTable(path, taskFields());
+    appendTask({"20260101", "", "kept", "", false, ""});
+    closeEverything();
+    // The record reached the disk but its count did not.
+    Bytes d = readBytes(path);
+    d.pop_back();
+    d.insert(d.end(), kRecordLength, 'z');
+    writeBytes(path, d);
+    ASSERT_NE(xb_Use(path.c_str(), "", XB_EXCLUSIVE, 2), 0) << xb_ErrorText();
+    EXPECT_EQ(xb_RecCount(), 1);
+    appendTask({"20260102", "", "next", "", false, ""});
+    xb_GoBottom();
+    EXPECT_STREQ(xb_GetTrimString("DESCRIPT"), "next");
+    EXPECT_EQ(xb_RecCount(), 2);
+}
+
+}  // namespace
