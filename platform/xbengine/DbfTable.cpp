@@ -17,7 +17,7 @@ namespace xb {
 
 namespace {
 
-constexpr size_t WindowBytes = 64 * 1024;
+constexpr size_t PackChunkBytes = 64 * 1024;
 
 // Reports whole percentages, each once, ending at 100.
 class ProgressSteps {
@@ -65,6 +65,7 @@ std::string memoExtension(MemoKind kind) {
 DbfTable::DbfTable(const std::string& path, Mode mode) : file_(path, accessFor(mode)), mode_(mode) {
     lockTable();
     header_ = readHeader(file_);
+    map_ = std::make_unique<MappedFile>(file_);
     openMemo();
     std::time_t now = std::time(nullptr);
     std::tm local {};
@@ -74,7 +75,22 @@ DbfTable::DbfTable(const std::string& path, Mode mode) : file_(path, accessFor(m
     today_[2] = static_cast<uint8_t>(local.tm_mday);
 }
 
-DbfTable::~DbfTable() = default;
+DbfTable::~DbfTable() {
+    try {
+        trimReserve();
+    } catch (const XbError&) {
+        // The room reserved ahead stays in the file; readers go by the record count.
+    }
+}
+
+// Gives back the room reserved for appends, unless other users still have the table
+// mapped: only a user who can have the table to itself may shrink it.
+void DbfTable::trimReserve() {
+    if (!reserved_) return;
+    if (mode_ == Mode::Shared && !file_.tryLock(TableLockByte, true)) return;
+    map_->trimTo(dataEnd());
+    reserved_ = false;
+}
 
 void DbfTable::lockTable() {
     if (!file_.tryLock(TableLockByte, mode_ == Mode::Exclusive))
@@ -124,44 +140,25 @@ uint32_t DbfTable::recordCount() {
     return header_.recordCount;
 }
 
+// Another user may have appended: take their count, and map the records they added.
 void DbfTable::refreshCount() {
-    uint8_t count[4];
-    file_.readExactly(dbf::RecordCountOffset, count, sizeof count);
-    uint32_t onDisk = readLE32(count);
-    if (header_.recordOffset(onDisk + 1) > file_.size())
-        throw XbError(ErrorCode::BadFile, "Damaged table " + file_.path() + ": record count beyond the end of the file");
+    if (map_->size() < dbf::HeaderSize) map_->remap();
+    const uint32_t onDisk = readLE32(map_->data() + dbf::RecordCountOffset);
+    if (onDisk == header_.recordCount) return;
     header_.recordCount = onDisk;
+    if (header_.recordOffset(onDisk + 1) > map_->size()) map_->remap();
+    if (header_.recordOffset(onDisk + 1) > map_->size())
+        throw XbError(ErrorCode::BadFile, "Damaged table " + file_.path() + ": record count beyond the end of the file");
 }
 
-void DbfTable::fillWindow(uint32_t recno) {
-    const uint32_t length = header_.recordLength;
-    const uint32_t perWindow = std::max<uint32_t>(1, WindowBytes / length);
-    // Walking backwards loads the window that ends at recno, forwards the one that starts there.
-    uint32_t first = recno;
-    if (windowCount_ && recno < windowFirst_) first = recno >= perWindow ? recno - perWindow + 1 : 1;
-    const uint32_t count = std::min(perWindow, header_.recordCount - first + 1);
-    window_.resize(static_cast<size_t>(count) * length);
-    file_.readExactly(header_.recordOffset(first), window_.data(), window_.size());
-    windowFirst_ = first;
-    windowCount_ = count;
+uint8_t* DbfTable::recordAt(uint32_t recno) {
+    if (recno == 0 || recno > header_.recordCount)
+        throw XbError(ErrorCode::BadArgument, "No record " + std::to_string(recno) + " in " + file_.path());
+    return map_->data() + header_.recordOffset(recno);
 }
 
 void DbfTable::readRecord(uint32_t recno, uint8_t* record) {
-    if (recno == 0 || recno > header_.recordCount)
-        throw XbError(ErrorCode::BadArgument, "No record " + std::to_string(recno) + " in " + file_.path());
-    const uint32_t length = header_.recordLength;
-    if (!caching()) {
-        file_.readExactly(header_.recordOffset(recno), record, length);
-        return;
-    }
-    if (!windowCount_ || recno < windowFirst_ || recno >= windowFirst_ + windowCount_) fillWindow(recno);
-    std::memcpy(record, window_.data() + static_cast<size_t>(recno - windowFirst_) * length, length);
-}
-
-void DbfTable::updateWindow(uint32_t recno, const uint8_t* record) {
-    if (windowCount_ && recno >= windowFirst_ && recno < windowFirst_ + windowCount_)
-        std::memcpy(window_.data() + static_cast<size_t>(recno - windowFirst_) * header_.recordLength, record,
-                    header_.recordLength);
+    std::memcpy(record, recordAt(recno), header_.recordLength);
 }
 
 void DbfTable::requireWritable() const {
@@ -170,35 +167,30 @@ void DbfTable::requireWritable() const {
 
 void DbfTable::writeRecord(uint32_t recno, const uint8_t* record) {
     requireWritable();
-    if (recno == 0 || recno > header_.recordCount)
-        throw XbError(ErrorCode::BadArgument, "No record " + std::to_string(recno) + " in " + file_.path());
-    file_.writeAt(header_.recordOffset(recno), record, header_.recordLength);
-    updateWindow(recno, record);
+    std::memcpy(recordAt(recno), record, header_.recordLength);
 }
 
 void DbfTable::writeCount(uint32_t count) {
-    uint8_t bytes[7];
-    std::memcpy(bytes, today_, 3);
-    writeLE32(bytes + 3, count);
-    file_.writeAt(dbf::UpdateDateOffset, bytes, sizeof bytes);
+    uint8_t* header = map_->data();
+    std::memcpy(header + dbf::UpdateDateOffset, today_, 3);
+    writeLE32(header + dbf::RecordCountOffset, count);
 }
 
+// The record goes in first, then the count that makes it part of the table.
 uint32_t DbfTable::appendRecord(const uint8_t* record) {
     requireWritable();
     FileLockGuard guard(file_, mode_ == Mode::Shared ? HeaderLockByte : NoLock);
     if (mode_ == Mode::Shared) refreshCount();
     if (header_.recordCount == UINT32_MAX) throw XbError(ErrorCode::IoFailed, "The table " + file_.path() + " is full");
     const uint32_t recno = header_.recordCount + 1;
-    std::vector<uint8_t> bytes(record, record + header_.recordLength);
-    bytes.push_back(dbf::EndOfFile);
-    file_.writeAt(header_.recordOffset(recno), bytes.data(), bytes.size());
+    const uint64_t offset = header_.recordOffset(recno);
+    map_->reserve(offset + header_.recordLength + 1);
+    reserved_ = true;
+    uint8_t* at = map_->data() + offset;
+    std::memcpy(at, record, header_.recordLength);
+    at[header_.recordLength] = dbf::EndOfFile;
     writeCount(recno);
     header_.recordCount = recno;
-    if (windowCount_ && recno == windowFirst_ + windowCount_ &&
-        window_.size() + header_.recordLength <= WindowBytes) {
-        window_.insert(window_.end(), record, record + header_.recordLength);
-        ++windowCount_;
-    }
     return recno;
 }
 
@@ -249,7 +241,7 @@ void DbfTable::pack(const Progress& progress) {
             out.insert(out.end(), record.begin(), record.end());
             ++kept;
         }
-        if (out.size() >= WindowBytes || recno == count) {
+        if (out.size() >= PackChunkBytes || recno == count) {
             packed.writeAt(writeAt, out.data(), out.size());
             writeAt += out.size();
             out.clear();
@@ -271,9 +263,11 @@ void DbfTable::pack(const Progress& progress) {
     packed.renameTo(path);
     syncDirectoryOf(path);
     lockedRecords_.clear();
+    map_.reset();
     file_ = std::move(packed);
+    map_ = std::make_unique<MappedFile>(file_);
+    reserved_ = false;
     header_.recordCount = kept;
-    windowCount_ = 0;
     steps.finish();
 }
 
@@ -288,6 +282,7 @@ void DbfTable::copyMemos(uint8_t* record, MemoFile& target) const {
 void DbfTable::sync() {
     if (mode_ == Mode::ReadOnly) return;
     if (memo_) memo_->sync();
+    map_->sync();
     file_.sync();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DbfHeader.h"
+#include "MappedFile.h"
 #include "MemoFile.h"
 #include "PosixFile.h"
 
@@ -42,9 +43,6 @@ public:
     // Writes the record after the last one, then the new count; answers its number.
     uint32_t appendRecord(const uint8_t* record);
 
-    // Caching of reads also in shared use, where other programs may change the file.
-    void setTurboRead(bool on) { turboRead_ = on; }
-
     bool lockRecord(uint32_t recno, double seconds);
     void unlockRecord(uint32_t recno);
     void unlockAllRecords();
@@ -57,10 +55,10 @@ private:
     void openMemo();
     void lockTable();
     void refreshCount();
-    bool caching() const { return mode_ != Mode::Shared || turboRead_; }
-    void fillWindow(uint32_t recno);
-    void updateWindow(uint32_t recno, const uint8_t* record);
     void writeCount(uint32_t count);
+    uint8_t* recordAt(uint32_t recno);
+    uint64_t dataEnd() const { return header_.recordOffset(header_.recordCount + 1) + 1; }
+    void trimReserve();
     void requireWritable() const;
     std::vector<uint8_t> headerBytes() const;
     void copyMemos(uint8_t* record, MemoFile& target) const;
@@ -69,15 +67,11 @@ private:
     Mode mode_;
     DbfHeader header_;
     std::unique_ptr<MemoFile> memo_;
-    bool turboRead_ = false;
     std::set<uint32_t> lockedRecords_;
     uint8_t today_[3] = {};
-
-    // A window of consecutive records read in one go, so that walking the table costs
-    // one read per window rather than one per record.
-    std::vector<uint8_t> window_;
-    uint32_t windowFirst_ = 0;
-    uint32_t windowCount_ = 0;
+    // Records are read and written through the mapping; appends reserve room ahead.
+    std::unique_ptr<MappedFile> map_;
+    bool reserved_ = false;
 };
 
 }  // namespace xb

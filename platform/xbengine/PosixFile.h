@@ -21,6 +21,7 @@ public:
     PosixFile& operator=(const PosixFile&) = delete;
 
     bool isOpen() const { return fd_ >= 0; }
+    int descriptor() const { return fd_; }
     const std::string& path() const { return path_; }
     bool writable() const { return access_ == Access::ReadWrite; }
 

@@ -328,8 +328,8 @@ int xb_SetMemoBlockSize(int size) {
     });
 }
 
-int xb_SetTurboRead(int on) {
-    return onArea([&](WorkArea& a) { a.table().setTurboRead(on != 0); });
+int xb_SetTurboRead(int) {
+    return onArea([](WorkArea&) {});
 }
 
 intptr_t xb_SysProp(int property, intptr_t value) {

@@ -103,7 +103,9 @@ int xb_SetCentury(int on);
 int xb_SetDateFormat(int format);  // 0 American ... 6 Spanish
 int xb_SetLockTimeout(int seconds);
 int xb_SetMemoBlockSize(int size);  // 1-32 count 512-byte units, larger values bytes
-int xb_SetTurboRead(int on);        // per area: cache reads of a shared table
+// Per area. Reads always come from a mapping shared with the table's other users, so
+// they are both cached and current: the setting is accepted and changes nothing.
+int xb_SetTurboRead(int on);
 
 // System properties: 1000/1001 read/set soft seek, 1002/1003 read/set exact, 1006 the
 // hide-deleted setting, 1303 set optimisation level, 3000 open orders, 65000 address

@@ -129,9 +129,12 @@ TEST_F(Moving, AnAppendedRecordCountsAtOnceAndIsOnDiskAfterTheNextMove) {
     EXPECT_EQ(xb_Eof(), 0);
     xb_GoTop();
     const auto bytes = readBytes(dir.file("MOVE.DBF"));
+    // Room reserved for further appends may follow the end-of-file mark.
+    const size_t sixth = 32 + 32 + 1 + 5 * 3;
     EXPECT_EQ(bytes[4], 6);
-    EXPECT_EQ(bytes.back(), 0x1A);
-    EXPECT_EQ(std::string(bytes.end() - 3, bytes.end() - 1), "6 ");
+    EXPECT_EQ(std::string(bytes.begin() + sixth, bytes.begin() + sixth + 4), " 6 \x1a");
+    closeEverything();
+    EXPECT_EQ(fileSize(dir.file("MOVE.DBF")), sixth + 4);
 }
 
 TEST_F(Moving, PackRemovesDeletedRecordsForGood) {

@@ -1,0 +1,66 @@
+#include "MappedFile.h"
+
+#include "XbError.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/mman.h>
+
+namespace xb {
+
+namespace {
+
+constexpr uint64_t MinimumGrowth = 1 << 20;
+
+}  // namespace
+
+MappedFile::MappedFile(PosixFile& file) : file_(file) { remap(); }
+
+MappedFile::~MappedFile() {
+    if (data_) ::munmap(data_, size_);
+}
+
+void MappedFile::mapLength(uint64_t length) {
+    if (length == size_) return;
+    if (data_) ::munmap(data_, size_);
+    data_ = nullptr;
+    size_ = 0;
+    if (length == 0) return;
+    const int protection = file_.writable() ? PROT_READ | PROT_WRITE : PROT_READ;
+    void* mapped = ::mmap(nullptr, length, protection, MAP_SHARED, file_.descriptor(), 0);
+    if (mapped == MAP_FAILED)
+        throw XbError(ErrorCode::IoFailed, "Cannot map " + file_.path() + ": " + std::strerror(errno));
+    data_ = static_cast<uint8_t*>(mapped);
+    size_ = length;
+}
+
+void MappedFile::remap() { mapLength(file_.size()); }
+
+void MappedFile::reserve(uint64_t length) {
+    if (length <= size_) return;
+    const uint64_t onDisk = file_.size();
+    if (length > onDisk) {
+        const uint64_t target = std::max(length, onDisk + std::max(MinimumGrowth, onDisk / 8));
+        const int failure = ::posix_fallocate(file_.descriptor(), 0, static_cast<off_t>(target));
+        if (failure != 0)
+            throw XbError(ErrorCode::IoFailed, "Cannot enlarge " + file_.path() + ": " + std::strerror(failure));
+        mapLength(target);
+    } else {
+        mapLength(onDisk);
+    }
+}
+
+void MappedFile::trimTo(uint64_t length) {
+    mapLength(0);
+    file_.truncate(length);
+    remap();
+}
+
+void MappedFile::sync() {
+    if (data_ && ::msync(data_, size_, MS_SYNC) != 0)
+        throw XbError(ErrorCode::IoFailed, "Cannot flush " + file_.path() + ": " + std::strerror(errno));
+}
+
+}  // namespace xb
