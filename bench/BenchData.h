@@ -29,4 +29,6 @@ inline BenchTask benchTask(uint64_t i) {
 
 // Peak resident memory since the last reset, in megabytes (Linux).
 double peakMegabytes();
+// Memory of the program's own, not of mapped files, now.
+double anonymousMegabytes();
 void resetPeakMemory();

@@ -12,6 +12,7 @@
 #include <sqlite3.h>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -65,6 +66,7 @@ void BM_EngineAppend(benchmark::State& state) {
         if (!engineAppend(path, kRows)) fail(state, xb_ErrorText());
     }
     state.counters["peak_MB"] = peakMegabytes();
+    state.counters["anon_MB"] = anonymousMegabytes();
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 
@@ -77,19 +79,35 @@ const std::string& engineTable() {
     return path;
 }
 
+// Reads every record the way the storage layer does: the whole record image, the
+// fields' texts cut from it at their offsets, and the note when the record has one.
 void BM_EngineReadAll(benchmark::State& state) {
     const std::string path = engineTable();
     for (auto _ : state) {
         resetPeakMemory();
         if (!xb_Use(path.c_str(), "", XB_EXCLUSIVE, 2)) fail(state, xb_ErrorText());
+        struct Text { int offset, width; };
+        std::vector<Text> texts;
+        for (const char* field : {"DATE", "TIME", "DESCRIPT", "KEYS"})
+            texts.push_back({xb_FieldOffset(field) - 1, xb_FieldWidth(field)});
+        const int done = xb_FieldOffset("DONE") - 1;
+        const int note = xb_FieldOffset("NOTE") - 1;
+        std::string image(static_cast<size_t>(xb_RecSize()), ' ');
+        std::string value;
         size_t bytes = 0;
         int64_t rows = 0;
         for (xb_GoTop(); !xb_Eof(); xb_Skip(1), ++rows) {
-            for (const char* field : {"DATE", "TIME", "DESCRIPT", "KEYS"}) bytes += std::strlen(xb_GetTrimString(field));
-            bytes += static_cast<size_t>(xb_GetLogical("DONE"));
-            if (char* note = xb_GetMemo("NOTE", 0)) {
-                bytes += std::strlen(note);
-                xb_MemDealloc(note);
+            xb_GetRecord(image.data());
+            for (const Text& t : texts) {
+                value.assign(image, static_cast<size_t>(t.offset), static_cast<size_t>(t.width));
+                value.erase(value.find_last_not_of(' ') + 1);
+                bytes += value.size();
+            }
+            bytes += image[static_cast<size_t>(done)] == 'T';
+            if (image[static_cast<size_t>(note) + 9] != ' ') {
+                char* text = xb_GetMemo("NOTE", 0);
+                bytes += text ? std::strlen(text) : 0;
+                xb_MemDealloc(text);
             }
         }
         xb_CloseAll();
@@ -97,6 +115,7 @@ void BM_EngineReadAll(benchmark::State& state) {
         benchmark::DoNotOptimize(bytes);
     }
     state.counters["peak_MB"] = peakMegabytes();
+    state.counters["anon_MB"] = anonymousMegabytes();
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 
@@ -139,6 +158,7 @@ void BM_SqliteAppend(benchmark::State& state) {
         if (!sqliteAppend(path, kRows)) fail(state, "sqlite append failed");
     }
     state.counters["peak_MB"] = peakMegabytes();
+    state.counters["anon_MB"] = anonymousMegabytes();
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 
@@ -171,18 +191,28 @@ void BM_SqliteReadAll(benchmark::State& state) {
         benchmark::DoNotOptimize(bytes);
     }
     state.counters["peak_MB"] = peakMegabytes();
+    state.counters["anon_MB"] = anonymousMegabytes();
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 
 }  // namespace
 
-double peakMegabytes() {
+namespace {
+
+double statusMegabytes(const std::string& key) {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+        if (line.rfind(key, 0) == 0) return std::stod(line.substr(key.size())) / 1024.0;
     return 0;
 }
+
+}  // namespace
+
+// Counts pages of mapped files too: the table's own pages show up here while it is read.
+double peakMegabytes() { return statusMegabytes("VmHWM:"); }
+
+double anonymousMegabytes() { return statusMegabytes("RssAnon:"); }
 
 void resetPeakMemory() {
     std::ofstream("/proc/self/clear_refs") << "5";

@@ -83,6 +83,7 @@ DbfHeader DbfHeader::parse(const std::vector<uint8_t>& bytes, uint64_t fileSize,
     uint64_t needed = h.headerLength + static_cast<uint64_t>(h.recordCount) * h.recordLength;
     if (needed > fileSize) damaged(path, "record count beyond the end of the file");
     assignNullBits(h.fields);
+    h.findNullFlags();
     return h;
 }
 
@@ -146,10 +147,10 @@ MemoKind DbfHeader::memoKind() const {
     }
 }
 
-int DbfHeader::nullFlagsField() const {
+void DbfHeader::findNullFlags() {
+    nullFlagsIndex = -1;
     for (size_t i = 0; i < fields.size(); ++i)
-        if (fields[i].type == '0') return static_cast<int>(i);
-    return -1;
+        if (fields[i].type == '0') nullFlagsIndex = static_cast<int>(i);
 }
 
 }  // namespace xb

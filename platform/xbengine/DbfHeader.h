@@ -29,7 +29,9 @@ struct DbfHeader {
 
     bool hasMemoFields() const;
     MemoKind memoKind() const;
-    int nullFlagsField() const;  // index of the hidden null-flags field, or -1
+    int nullFlagsField() const { return nullFlagsIndex; }  // the hidden null-flags field, or -1
+    int nullFlagsIndex = -1;
+    void findNullFlags();
     uint64_t recordOffset(uint32_t recno) const {
         return headerLength + static_cast<uint64_t>(recno - 1) * recordLength;
     }

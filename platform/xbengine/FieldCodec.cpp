@@ -102,38 +102,43 @@ bool logicalValue(std::string_view bytes) {
     return !bytes.empty() && std::strchr("TtYy", bytes[0]) && bytes[0] != '\0';
 }
 
-std::string fieldText(const DbfHeader& header, const FieldDescriptor& field, const uint8_t* record) {
+void fieldText(const DbfHeader& header, const FieldDescriptor& field, const uint8_t* record, std::string& out) {
     const uint8_t* p = record + field.offset;
-    if (isNull(header, field, record)) return std::string(field.width, ' ');
+    if (isNull(header, field, record)) {
+        out.assign(field.width, ' ');
+        return;
+    }
     switch (field.type) {
     case 'I':
-        if (field.width == 4) return std::to_string(static_cast<int32_t>(readLE32(p)));
+        if (field.width == 4) return void(out = std::to_string(static_cast<int32_t>(readLE32(p))));
         break;
     case 'Y':
-        if (field.width == 8) return decimalText(static_cast<double>(static_cast<int64_t>(readLE64(p))) / 10000.0, 4);
+        if (field.width == 8)
+            return void(out = decimalText(static_cast<double>(static_cast<int64_t>(readLE64(p))) / 10000.0, 4));
         break;
     case 'B':
         if (field.width == 8) {
             double value;
             std::memcpy(&value, p, sizeof value);
-            return decimalText(value, field.decimals);
+            return void(out = decimalText(value, field.decimals));
         }
         break;
     case 'T':
-        if (field.width == 8) return dateTimeText(p);
+        if (field.width == 8) return void(out = dateTimeText(p));
         break;
     case 'V':
     case 'Q':
         if (flagBit(header, record, field.lengthBit))
-            return std::string(reinterpret_cast<const char*>(p), std::min<size_t>(p[field.width - 1], field.width - 1u));
+            return void(out.assign(reinterpret_cast<const char*>(p),
+                                   std::min<size_t>(p[field.width - 1], field.width - 1u)));
         break;
     case 'M':
     case 'G':
     case 'W':
-        if (field.width == 4) return std::to_string(readLE32(p));
+        if (field.width == 4) return void(out = std::to_string(readLE32(p)));
         break;
     }
-    return std::string(fieldBytes(field, record));
+    out.assign(fieldBytes(field, record));
 }
 
 uint32_t memoBlock(const FieldDescriptor& field, const uint8_t* record) {

@@ -20,7 +20,8 @@ bool isNull(const DbfHeader& header, const FieldDescriptor& field, const uint8_t
 // The field as text: the stored characters for C, N, F, D, L and dBase memo fields;
 // decimal text for I, B and Y; "yyyymmddhhmmss" for T; the value itself for V and Q;
 // the block number for binary memo pointers.
-std::string fieldText(const DbfHeader& header, const FieldDescriptor& field, const uint8_t* record);
+// Written into out, whose storage is reused.
+void fieldText(const DbfHeader& header, const FieldDescriptor& field, const uint8_t* record, std::string& out);
 bool logicalValue(std::string_view bytes);  // T, t, Y or y
 
 uint32_t memoBlock(const FieldDescriptor& field, const uint8_t* record);  // 0 = no memo

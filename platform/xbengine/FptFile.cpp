@@ -51,23 +51,35 @@ uint32_t FptFile::blocksFor(uint64_t textLength) const {
     return static_cast<uint32_t>((fpt::BlockHeaderSize + textLength + blockSize_ - 1) / blockSize_);
 }
 
+bool FptFile::insideFile(uint64_t end) const {
+    if (end > knownSize_) knownSize_ = file_.size();
+    return end <= knownSize_;
+}
+
 bool FptFile::readBlockLength(uint32_t block, uint32_t& length) const {
     uint64_t start = static_cast<uint64_t>(block) * blockSize_;
     if (block == 0 || start < fpt::HeaderSize) return false;
     uint8_t head[fpt::BlockHeaderSize];
     if (file_.readAt(start, head, sizeof head) != sizeof head) return false;
     length = readBE32(head + 4);
-    return start + fpt::BlockHeaderSize + length <= file_.size();
+    return insideFile(start + fpt::BlockHeaderSize + length);
 }
 
+// One read fetches the block header with a short memo; a longer one takes a second.
 std::string FptFile::read(uint32_t block) const {
     if (block == 0) return {};
-    uint32_t length = 0;
-    if (!readBlockLength(block, length))
+    const uint64_t start = static_cast<uint64_t>(block) * blockSize_;
+    char first[512];
+    const size_t got = start >= fpt::HeaderSize ? file_.readAt(start, first, sizeof first) : 0;
+    const uint32_t length = got >= fpt::BlockHeaderSize ? readBE32(reinterpret_cast<uint8_t*>(first) + 4) : 0;
+    if (got < fpt::BlockHeaderSize || !insideFile(start + fpt::BlockHeaderSize + length))
         throw XbError(ErrorCode::BadFile, "Damaged memo file " + file_.path() + ": memo block " +
                                               std::to_string(block) + " lies outside the file");
     std::string text(length, '\0');
-    file_.readExactly(static_cast<uint64_t>(block) * blockSize_ + fpt::BlockHeaderSize, text.data(), length);
+    const size_t inFirst = std::min<size_t>(length, got - fpt::BlockHeaderSize);
+    std::memcpy(text.data(), first + fpt::BlockHeaderSize, inFirst);
+    if (inFirst < length)
+        file_.readExactly(start + fpt::BlockHeaderSize + inFirst, text.data() + inFirst, length - inFirst);
     return text;
 }
 
@@ -77,6 +89,7 @@ void FptFile::writeBlocks(uint32_t block, std::string_view text, uint32_t blocks
     writeBE32(data.data() + 4, static_cast<uint32_t>(text.size()));
     std::memcpy(data.data() + fpt::BlockHeaderSize, text.data(), text.size());
     file_.writeAt(static_cast<uint64_t>(block) * blockSize_, data.data(), data.size());
+    knownSize_ = std::max<uint64_t>(knownSize_, static_cast<uint64_t>(block) * blockSize_ + data.size());
 }
 
 uint32_t FptFile::appendBlocks(std::string_view text) {

@@ -28,11 +28,13 @@ private:
     uint32_t appendBlocks(std::string_view text);
     void writeBlocks(uint32_t block, std::string_view text, uint32_t blocks);
     bool readBlockLength(uint32_t block, uint32_t& length) const;
+    bool insideFile(uint64_t end) const;
 
     PosixFile file_;
     bool shared_ = false;
     uint32_t blockSize_ = 0;
     uint32_t nextFree_ = 0;
+    mutable uint64_t knownSize_ = 0;  // the file is at least this long; asked again only when not
 };
 
 }  // namespace xb

@@ -7,13 +7,13 @@
 
 #include <algorithm>
 #include <cstring>
-#include <strings.h>
 
 namespace xb {
 
 WorkArea::WorkArea(std::unique_ptr<DbfTable> table, std::string alias, int driver, const EngineSettings& settings)
     : table_(std::move(table)), alias_(std::move(alias)), driver_(driver), settings_(settings),
       record_(table_->header().recordLength, ' ') {
+    indexFieldNames();
     goTop();
 }
 
@@ -188,19 +188,58 @@ void WorkArea::commit() {
     table_->sync();
 }
 
-const FieldDescriptor* WorkArea::findField(const std::string& name) const {
-    for (const auto& f : header().fields)
-        if (f.type != '0' && ::strcasecmp(f.name.c_str(), name.c_str()) == 0) return &f;
+namespace {
+
+char upperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+
+// Field names are ASCII and compared without regard to case.
+size_t nameHash(const char* name, size_t& length) {
+    size_t hash = 0;
+    for (length = 0; name[length]; ++length) hash = hash * 31 + static_cast<unsigned char>(upperAscii(name[length]));
+    return hash;
+}
+
+bool sameName(const std::string& stored, const char* name, size_t length) {
+    if (stored.size() != length) return false;
+    for (size_t i = 0; i < length; ++i)
+        if (upperAscii(stored[i]) != upperAscii(name[i])) return false;
+    return true;
+}
+
+}  // namespace
+
+// Every field call looks its field up by name, so the names go into a small hash table.
+void WorkArea::indexFieldNames() {
+    slots_.fill(-1);
+    const auto& fields = header().fields;
+    for (size_t i = 0; i < fields.size(); ++i) {
+        if (fields[i].type == '0') continue;
+        size_t length = 0;
+        size_t slot = nameHash(fields[i].name.c_str(), length) % slots_.size();
+        while (slots_[slot] >= 0) slot = (slot + 1) % slots_.size();
+        slots_[slot] = static_cast<int16_t>(i);
+    }
+}
+
+const FieldDescriptor* WorkArea::findField(const char* name) const {
+    size_t length = 0;
+    const auto& fields = header().fields;
+    for (size_t slot = nameHash(name, length) % slots_.size(); slots_[slot] >= 0; slot = (slot + 1) % slots_.size()) {
+        const FieldDescriptor& f = fields[static_cast<size_t>(slots_[slot])];
+        if (sameName(f.name, name, length)) return &f;
+    }
     return nullptr;
 }
 
-const FieldDescriptor& WorkArea::field(const std::string& name) const {
+const FieldDescriptor& WorkArea::field(const char* name) const {
     const FieldDescriptor* f = findField(name);
-    if (!f) throw XbError(ErrorCode::UnknownField, "There is no field " + name + " in " + alias_);
+    if (!f) throw XbError(ErrorCode::UnknownField, "There is no field " + std::string(name) + " in " + alias_);
     return *f;
 }
 
-std::string WorkArea::fieldText(const FieldDescriptor& f) const { return xb::fieldText(header(), f, record_.data()); }
+void WorkArea::fieldText(const FieldDescriptor& f, std::string& out) const {
+    xb::fieldText(header(), f, record_.data(), out);
+}
 
 std::string WorkArea::dateText(const FieldDescriptor& f) const {
     if (f.type != 'D') throw XbError(ErrorCode::BadArgument, "The field " + f.name + " is not a date");

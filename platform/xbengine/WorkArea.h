@@ -3,6 +3,7 @@
 #include "DbfTable.h"
 #include "EngineSettings.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -49,9 +50,9 @@ public:
 
     // Fields. Replacing at the end of the table changes only the phantom record's
     // image, which callers use to encode values; it is never written.
-    const FieldDescriptor& field(const std::string& name) const;  // throws UnknownField
-    const FieldDescriptor* findField(const std::string& name) const;
-    std::string fieldText(const FieldDescriptor& field) const;
+    const FieldDescriptor& field(const char* name) const;  // throws UnknownField
+    const FieldDescriptor* findField(const char* name) const;
+    void fieldText(const FieldDescriptor& field, std::string& out) const;
     std::string dateText(const FieldDescriptor& field) const;
     void replaceText(const FieldDescriptor& field, const std::string& text);
     void replaceDateText(const FieldDescriptor& field, const std::string& text);
@@ -65,6 +66,7 @@ public:
     void flush();
 
 private:
+    void indexFieldNames();
     bool visible(const uint8_t* record) const;
     bool load(uint32_t recno);  // answers whether the record is visible
     void atEnd();
@@ -83,6 +85,7 @@ private:
     bool eof_ = false;
     bool dirty_ = false;
     bool appending_ = false;  // the current record is new and not yet written
+    std::array<int16_t, 512> slots_;  // field indexes by name hash; twice the most fields
 };
 
 }  // namespace xb

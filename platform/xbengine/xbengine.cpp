@@ -58,11 +58,6 @@ const char* text(const std::string& value) {
 
 std::string argument(const char* s) { return s ? std::string(s) : std::string(); }
 
-std::string trimmedRight(std::string s) {
-    s.erase(s.find_last_not_of(' ') + 1);
-    return s;
-}
-
 int flag(bool value) { return value ? 1 : 0; }
 
 template <typename Body>
@@ -73,7 +68,13 @@ int onArea(Body&& body) {
     });
 }
 
-const xb::FieldDescriptor& fieldOf(Engine& e, const char* name) { return e.current().field(argument(name)); }
+const xb::FieldDescriptor& fieldOf(Engine& e, const char* name) { return e.current().field(name ? name : ""); }
+
+// The field's text, in the returned-text buffer.
+std::string& currentFieldText(Engine& e, const char* name) {
+    e.current().fieldText(fieldOf(e, name), returnedText());
+    return returnedText();
+}
 
 }  // namespace
 
@@ -218,12 +219,15 @@ int xb_FieldNum(const char* field) {
 }
 
 const char* xb_GetString(const char* field) {
-    return guarded(static_cast<const char*>(""), [&](Engine& e) { return text(e.current().fieldText(fieldOf(e, field))); });
+    return guarded(static_cast<const char*>(""), [&](Engine& e) { return currentFieldText(e, field).c_str(); });
 }
 
 const char* xb_GetTrimString(const char* field) {
-    return guarded(static_cast<const char*>(""),
-                   [&](Engine& e) { return text(trimmedRight(e.current().fieldText(fieldOf(e, field)))); });
+    return guarded(static_cast<const char*>(""), [&](Engine& e) {
+        std::string& value = currentFieldText(e, field);
+        value.erase(value.find_last_not_of(' ') + 1);
+        return value.c_str();
+    });
 }
 
 const char* xb_GetDateString(const char* field) {
@@ -232,15 +236,14 @@ const char* xb_GetDateString(const char* field) {
 
 int xb_GetLogical(const char* field) {
     return guarded(0, [&](Engine& e) {
-        const auto& f = fieldOf(e, field);
-        return flag(xb::logicalValue(e.current().fieldText(f)));
+        return flag(xb::logicalValue(currentFieldText(e, field)));
     });
 }
 
 int xb_Replace(const char* field, int kind, const void* value) {
     return guarded(0, [&](Engine& e) {
         WorkArea& area = e.current();
-        const auto& f = area.field(argument(field));
+        const auto& f = fieldOf(e, field);
         if (!value) throw XbError(ErrorCode::BadArgument, "No value to store in " + f.name);
         switch (kind) {
         case XB_REPLACE_TEXT: area.replaceText(f, static_cast<const char*>(value)); break;
