@@ -56,7 +56,7 @@ bool readsAsNumber(const std::string& text) {
 void fill(uint8_t* at, const FieldDescriptor& field, std::string_view text, bool rightAlign) {
     std::memset(at, ' ', field.width);
     const size_t n = std::min<size_t>(text.size(), field.width);
-    std::memcpy(at + (rightAlign ? field.width - n : 0), text.data(), n);
+    if (n) std::memcpy(at + (rightAlign ? field.width - n : 0), text.data(), n);
 }
 
 std::string dateTimeText(const uint8_t* p) {
@@ -188,7 +188,7 @@ void putText(const DbfHeader& header, const FieldDescriptor& field, uint8_t* rec
     case 'Q':
         if (text.size() > field.width) text = text.substr(0, field.width);
         std::memset(p, field.type == 'V' ? ' ' : 0, field.width);
-        std::memcpy(p, text.data(), text.size());
+        if (!text.empty()) std::memcpy(p, text.data(), text.size());
         if (text.size() < field.width) p[field.width - 1] = static_cast<uint8_t>(text.size());
         setFlagBit(header, record, field.lengthBit, text.size() < field.width);
         break;
