@@ -247,7 +247,11 @@ void putNumber(const DbfHeader& header, const FieldDescriptor& field, uint8_t* r
     setFlagBit(header, record, field.nullBit, false);
 }
 
+// Halves round away from zero, as xBase does, not to even as printf does.
 std::optional<std::string> formatNumber(double value, int width, int decimals) {
+    const double scale = std::pow(10.0, decimals);
+    const double scaled = value * scale;
+    if (std::fabs(scaled) < 1e15) value = std::round(scaled) / scale;
     char out[400];
     const int n = std::snprintf(out, sizeof out, "%*.*f", width, decimals, value);
     if (n < 0 || n > width) return std::nullopt;

@@ -12,7 +12,7 @@ namespace xb {
 
 WorkArea::WorkArea(std::unique_ptr<DbfTable> table, std::string alias, int driver, const EngineSettings& settings)
     : table_(std::move(table)), alias_(std::move(alias)), driver_(driver), settings_(settings),
-      record_(table_->header().recordLength, ' ') {
+      record_(table_->header().recordLength, ' '), currentYear_(xb::currentYear()) {
     indexFieldNames();
     goTop();
 }
@@ -27,13 +27,46 @@ WorkArea::~WorkArea() {
 
 void WorkArea::close() { flush(); }
 
-bool WorkArea::visible(const uint8_t* record) const {
-    return !(settings_.hideDeleted && record[0] == dbf::DeletedFlag);
+EvalContext WorkArea::contextFor(const uint8_t* record, uint32_t recno) const {
+    EvalContext c;
+    c.header = &header();
+    c.record = record;
+    c.recno = recno;
+    c.exact = settings_.exact;
+    c.dateFormat = settings_.dateFormat;
+    c.century = settings_.century;
+    c.currentYear = currentYear_;
+    return c;
+}
+
+bool WorkArea::visible(const uint8_t* record, uint32_t recno) const {
+    if (settings_.hideDeleted && record[0] == dbf::DeletedFlag) return false;
+    return !filter_ || filter_->logical(contextFor(record, recno));
 }
 
 bool WorkArea::load(uint32_t recno) {
     table_->readRecord(recno, record_.data());
-    return visible(record_.data());
+    return visible(record_.data(), recno);
+}
+
+std::unique_ptr<Expression> WorkArea::compile(const std::string& text) const {
+    return Expression::compile(text, header());
+}
+
+void WorkArea::setFilter(const std::string& text) {
+    if (text.find_first_not_of(' ') == std::string::npos) {
+        filter_.reset();
+        return;
+    }
+    auto filter = compile(text);
+    if (filter->type() != ExprType::Logical)
+        throw XbError(ErrorCode::BadArgument, "A filter must be a logical expression: \"" + text + "\"");
+    filter_ = std::move(filter);
+}
+
+const std::string& WorkArea::filterText() const {
+    static const std::string none;
+    return filter_ ? filter_->text() : none;
 }
 
 void WorkArea::atEnd() {

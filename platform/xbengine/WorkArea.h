@@ -2,6 +2,7 @@
 
 #include "DbfTable.h"
 #include "EngineSettings.h"
+#include "Expression.h"
 
 #include <array>
 #include <cstdint>
@@ -61,13 +62,21 @@ public:
     std::string memo(const FieldDescriptor& field) const;
     void replaceMemo(const FieldDescriptor& field, const std::string& text);
 
+    // Filter: records that fail it are passed over by every move. An empty text clears it.
+    void setFilter(const std::string& text);
+    const std::string& filterText() const;
+    // A compiled expression evaluated on the current record.
+    std::unique_ptr<Expression> compile(const std::string& text) const;
+    EvalContext context() const { return contextFor(record_.data(), recno_); }
+
     void pack(const DbfTable::Progress& progress);
     // Writes the changed current record, if any, to the table.
     void flush();
 
 private:
     void indexFieldNames();
-    bool visible(const uint8_t* record) const;
+    bool visible(const uint8_t* record, uint32_t recno) const;
+    EvalContext contextFor(const uint8_t* record, uint32_t recno) const;
     bool load(uint32_t recno);  // answers whether the record is visible
     void atEnd();
     void requireWritable() const;
@@ -86,6 +95,8 @@ private:
     bool dirty_ = false;
     bool appending_ = false;  // the current record is new and not yet written
     std::array<int16_t, 512> slots_;  // field indexes by name hash; twice the most fields
+    std::unique_ptr<Expression> filter_;
+    int currentYear_;
 };
 
 }  // namespace xb

@@ -271,6 +271,53 @@ char* xb_GetMemo(const char* field, int line) {
 
 void xb_MemDealloc(char* memo) { std::free(memo); }
 
+int xb_Query(const char* expression) {
+    return onArea([&](WorkArea& a) { a.setFilter(argument(expression)); });
+}
+
+int xb_QueryTest(const char* expression) {
+    return onArea([&](WorkArea& a) {
+        if (a.compile(argument(expression))->type() != xb::ExprType::Logical)
+            throw XbError(ErrorCode::BadArgument, "A filter must be a logical expression");
+    });
+}
+
+const char* xb_DBFilter(void) {
+    return guarded(static_cast<const char*>(""), [](Engine& e) { return text(e.current().filterText()); });
+}
+
+int xb_EvalTest(const char* expression) {
+    return guarded(0, [&](Engine& e) {
+        switch (e.current().compile(argument(expression))->type()) {
+        case xb::ExprType::Text: return 1;
+        case xb::ExprType::Number: return 2;
+        case xb::ExprType::Logical: return 3;
+        case xb::ExprType::Date: return 4;
+        }
+        return 0;
+    });
+}
+
+const char* xb_EvalString(const char* expression) {
+    return guarded(static_cast<const char*>(""), [&](Engine& e) {
+        WorkArea& area = e.current();
+        auto compiled = area.compile(argument(expression));
+        returnedText().clear();
+        xb::anyAsText(compiled->root(), area.context(), returnedText());
+        return returnedText().c_str();
+    });
+}
+
+int xb_EvalLogical(const char* expression) {
+    return guarded(0, [&](Engine& e) {
+        WorkArea& area = e.current();
+        auto compiled = area.compile(argument(expression));
+        if (compiled->type() != xb::ExprType::Logical)
+            throw XbError(ErrorCode::BadArgument, "Not a logical expression: " + argument(expression));
+        return flag(compiled->logical(area.context()));
+    });
+}
+
 int xb_Pack(void) { return onArea([](WorkArea& a) { a.pack({}); }); }
 
 int xb_CreateNew(const char* path, const char* alias, int driver, int fieldCount) {

@@ -87,6 +87,18 @@ int xb_Replace(const char* field, int kind, const void* value);
 char* xb_GetMemo(const char* field, int line);
 void xb_MemDealloc(char* text);
 
+// Filter and expressions. xb_Query sets the filter every move honours together with
+// the hide-deleted setting (empty or nil clears it); a filter that does not compile is
+// refused and the previous one stays. xb_QueryTest only checks. The evaluations work on
+// the current record; xb_EvalTest answers 1 text, 2 number, 3 logical, 4 date, 0 when
+// the expression does not compile.
+int xb_Query(const char* expression);
+int xb_QueryTest(const char* expression);
+const char* xb_DBFilter(void);
+int xb_EvalTest(const char* expression);
+const char* xb_EvalString(const char* expression);
+int xb_EvalLogical(const char* expression);
+
 // Upkeep. A table is defined by xb_CreateNew (answers the area that becomes selected),
 // one xb_CreateField per field and xb_CreateExec, which writes the files and opens the
 // table exclusively in that area. xb_Pack needs exclusive use.
