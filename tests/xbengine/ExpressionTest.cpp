@@ -43,7 +43,7 @@ TEST_F(Expressions, EvaluateOnTheCurrentRecord) {
         {"SUBSTR(DATE, 5, 2)", 1, "01"},
         {"SUBSTR(DATE, 7)", 1, "07"},
         {"LEFT(TIME, 2) + RIGHT(TIME, 2)", 1, "1640"},
-        {"STR(QTY)", 1, "        12"},
+        {"STR(QTY)", 1, "        13"},
         {"STR(QTY, 6, 2)", 1, " 12.50"},
         {"STR(123456, 3)", 1, "***"},
         {"LTRIM(STR(QTY * 2, 19))", 1, "25"},
