@@ -170,6 +170,14 @@ void DbfTable::writeRecord(uint32_t recno, const uint8_t* record) {
     std::memcpy(recordAt(recno), record, header_.recordLength);
 }
 
+void DbfTable::setStructuralIndexFlag(bool on) {
+    const uint8_t flags = on ? header_.tableFlags | dbf::FlagStructuralIndex : header_.tableFlags & ~dbf::FlagStructuralIndex;
+    if (flags == header_.tableFlags) return;
+    requireWritable();
+    header_.tableFlags = flags;
+    map_->data()[dbf::TableFlagsOffset] = flags;
+}
+
 void DbfTable::writeCount(uint32_t count) {
     uint8_t* header = map_->data();
     std::memcpy(header + dbf::UpdateDateOffset, today_, 3);
@@ -177,7 +185,7 @@ void DbfTable::writeCount(uint32_t count) {
 }
 
 // The record goes in first, then the count that makes it part of the table.
-uint32_t DbfTable::appendRecord(const uint8_t* record) {
+uint32_t DbfTable::appendRecord(const uint8_t* record, const std::function<void(uint32_t recno)>& beforeCount) {
     requireWritable();
     FileLockGuard guard(file_, mode_ == Mode::Shared ? HeaderLockByte : NoLock);
     if (mode_ == Mode::Shared) refreshCount();
@@ -189,6 +197,7 @@ uint32_t DbfTable::appendRecord(const uint8_t* record) {
     uint8_t* at = map_->data() + offset;
     std::memcpy(at, record, header_.recordLength);
     at[header_.recordLength] = dbf::EndOfFile;
+    if (beforeCount) beforeCount(recno);
     writeCount(recno);
     header_.recordCount = recno;
     return recno;

@@ -40,8 +40,10 @@ public:
     uint32_t recordCount();
     void readRecord(uint32_t recno, uint8_t* record);
     void writeRecord(uint32_t recno, const uint8_t* record);
-    // Writes the record after the last one, then the new count; answers its number.
-    uint32_t appendRecord(const uint8_t* record);
+    // Writes the record after the last one, lets the caller act on its number (to add
+    // its keys), then writes the new count; answers the number.
+    uint32_t appendRecord(const uint8_t* record, const std::function<void(uint32_t recno)>& beforeCount = {});
+    void setStructuralIndexFlag(bool on);
 
     bool lockRecord(uint32_t recno, double seconds);
     void unlockRecord(uint32_t recno);

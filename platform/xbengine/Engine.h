@@ -29,6 +29,13 @@ public:
     EngineSettings& settings() { return settings_; }
     EngineState& state() { return state_; }
 
+    // Where progress of long operations goes (see xb_SetGaugeHook).
+    struct Gauge {
+        void* window = nullptr;
+        void (*notifier)(void* window, int keyCode) = nullptr;
+    };
+    Gauge& gauge() { return gauge_; }
+
     int selected() const { return state_.selectedArea; }
     int select(int area);              // answers the previously selected area
     WorkArea& current();               // throws NoTable when the selected area is empty
@@ -56,6 +63,7 @@ private:
 
     EngineSettings settings_;
     EngineState state_;
+    Gauge gauge_;
     std::array<std::unique_ptr<WorkArea>, MaxAreas + 1> areas_;
     std::array<std::unique_ptr<Definition>, MaxAreas + 1> definitions_;
 };

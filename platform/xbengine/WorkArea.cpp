@@ -3,18 +3,41 @@
 #include "DateCodec.h"
 #include "DbfLayout.h"
 #include "FieldCodec.h"
+#include "SiblingFile.h"
 #include "XbError.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace xb {
 
 WorkArea::WorkArea(std::unique_ptr<DbfTable> table, std::string alias, int driver, const EngineSettings& settings)
     : table_(std::move(table)), alias_(std::move(alias)), driver_(driver), settings_(settings),
-      record_(table_->header().recordLength, ' '), currentYear_(xb::currentYear()) {
+      record_(table_->header().recordLength, ' '), saved_(record_), currentYear_(xb::currentYear()),
+      orders_(table_->header(), [this](const uint8_t* record, uint32_t recno) { return contextFor(record, recno); }) {
     indexFieldNames();
+    openStructuralIndex();
     goTop();
+}
+
+// The table's own index opens with it. A damaged one is set aside (when the table is
+// ours alone) so that the caller sees it missing and builds it anew; the table opens
+// without it either way.
+void WorkArea::openStructuralIndex() {
+    const std::string path = siblingPath(table_->path(), "CDX");
+    const bool exists = fileExists(path);
+    const bool writable = table_->mode() != DbfTable::Mode::ReadOnly;
+    if (exists) {
+        try {
+            orders_.open(path, writable);
+        } catch (const XbError& e) {
+            openWarning_ = std::string(e.what()) + "; the table was opened without it";
+            if (table_->mode() == DbfTable::Mode::Exclusive && ::rename(path.c_str(), (path + ".bad").c_str()) == 0)
+                openWarning_ += " and the file renamed " + baseName(path) + ".CDX.bad";
+        }
+    }
+    if (writable) table_->setStructuralIndexFlag(orders_.count() > 0 || (exists && openWarning_.empty()));
 }
 
 WorkArea::~WorkArea() {
@@ -46,6 +69,7 @@ bool WorkArea::visible(const uint8_t* record, uint32_t recno) const {
 
 bool WorkArea::load(uint32_t recno) {
     table_->readRecord(recno, record_.data());
+    std::memcpy(saved_.data(), record_.data(), record_.size());
     return visible(record_.data(), recno);
 }
 
@@ -85,6 +109,13 @@ uint32_t WorkArea::visibleFrom(uint32_t recno, int step) {
 void WorkArea::goTop() {
     flush();
     bof_ = false;
+    if (controlling()) {
+        if (!walk(orderedStart(true), true)) {
+            atEnd();
+            bof_ = true;
+        }
+        return;
+    }
     const uint32_t r = visibleFrom(1, 1);
     if (!r) {
         atEnd();
@@ -98,6 +129,13 @@ void WorkArea::goTop() {
 void WorkArea::goBottom() {
     flush();
     bof_ = false;
+    if (controlling()) {
+        if (!walk(orderedStart(false), false)) {
+            atEnd();
+            bof_ = true;
+        }
+        return;
+    }
     const uint32_t r = visibleFrom(table_->recordCount(), -1);
     if (!r) {
         atEnd();
@@ -114,6 +152,7 @@ void WorkArea::skip(long count) {
         if (!eof_) load(recno_);
         return;
     }
+    if (controlling()) return orderedSkip(count);
     if (count > 0) {
         bof_ = false;
         for (long i = 0; i < count && !eof_; ++i) {
@@ -159,6 +198,7 @@ uint32_t WorkArea::recCount() { return table_->recordCount() + (appending_ ? 1 :
 void WorkArea::requireWritable() const {
     if (table_->mode() == DbfTable::Mode::ReadOnly)
         throw XbError(ErrorCode::ReadOnly, "The table " + alias_ + " is open read-only");
+    orders_.requireMaintainable();
 }
 
 void WorkArea::requireRecord() const {
@@ -169,14 +209,19 @@ void WorkArea::requireRecord() const {
 // At the end of the table the image is the phantom record's, which is never written.
 void WorkArea::changed() { dirty_ = dirty_ || !eof_; }
 
+// The record goes to the file first, then its keys, then (for a new record) the count.
 void WorkArea::flush() {
     if (!dirty_) return;
     if (appending_) {
-        recno_ = table_->appendRecord(record_.data());
+        recno_ = table_->appendRecord(record_.data(), [this](uint32_t recno) {
+            orders_.recordWritten(nullptr, record_.data(), recno);
+        });
         appending_ = false;
     } else {
         table_->writeRecord(recno_, record_.data());
+        orders_.recordWritten(saved_.data(), record_.data(), recno_);
     }
+    std::memcpy(saved_.data(), record_.data(), record_.size());
     dirty_ = false;
 }
 
@@ -326,9 +371,230 @@ void WorkArea::replaceMemo(const FieldDescriptor& f, const std::string& text) {
 }
 
 void WorkArea::pack(const DbfTable::Progress& progress) {
+    requireWritable();
     flush();
-    table_->pack(progress);
+    const int tags = orders_.count();
+    // Packing and rebuilding each tag share the percentages.
+    auto part = [&](int index) -> DbfTable::Progress {
+        if (!progress) return {};
+        return [&, index](int percent) {
+            const int total = (index * 100 + percent) / (tags + 1);
+            if (total > 0) progress(total);
+        };
+    };
+    table_->pack(part(0));
+    for (int order = 1; order <= tags; ++order) buildTag(*orders_.order(order), part(order));
     goTop();
+}
+
+}  // namespace xb
+
+namespace xb {
+
+// --- index orders ------------------------------------------------------------------
+
+int WorkArea::openIndex(const std::string& path) {
+    flush();
+    const int first = orders_.open(path, table_->mode() != DbfTable::Mode::ReadOnly);
+    return first;
+}
+
+void WorkArea::closeIndexes() {
+    flush();
+    orders_.closeAll();
+    controlling_ = 0;
+    cursor_ = {};
+}
+
+void WorkArea::setOrder(int order) {
+    flush();
+    if (order < 0 || order > orders_.count())
+        throw XbError(ErrorCode::BadArgument, "There is no order " + std::to_string(order));
+    if (CdxTag* tag = orders_.order(order); tag && !tag->usable())
+        throw XbError(ErrorCode::Unsupported, "The tag " + tag->name() + " cannot be used: " + tag->unusableReason());
+    controlling_ = order;
+    cursor_ = {};
+}
+
+void WorkArea::buildTag(CdxTag& tag, const DbfTable::Progress& progress) {
+    const uint32_t count = table_->recordCount();
+    const uint32_t length = tag.keyLength();
+    std::vector<char> keys;
+    std::vector<uint32_t> recnos;
+    std::vector<uint8_t> record(header().recordLength);
+    int reported = 0;
+    for (uint32_t recno = 1; recno <= count; ++recno) {
+        table_->readRecord(recno, record.data());
+        if (auto key = tag.keyOf(contextFor(record.data(), recno))) {
+            keys.insert(keys.end(), key->begin(), key->end());
+            recnos.push_back(recno);
+        }
+        const int percent = static_cast<int>(uint64_t{recno} * 90 / count);
+        if (progress && percent > reported) progress(reported = percent);
+    }
+    std::vector<uint32_t> order(recnos.size());
+    for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+        const int c = std::memcmp(&keys[size_t{a} * length], &keys[size_t{b} * length], length);
+        return c != 0 ? c < 0 : recnos[a] < recnos[b];
+    });
+    tag.buildFrom(keys, recnos, order);
+    if (progress) progress(100);
+}
+
+int WorkArea::indexTag(const std::string& path, const std::string& name, const std::string& keyText,
+                       const std::string& condition, bool descending, const DbfTable::Progress& progress) {
+    requireWritable();
+    flush();
+    if (name.empty() || name.size() > 10) throw XbError(ErrorCode::BadArgument, "A tag name has 1 to 10 characters");
+    // Check both expressions before the index file is touched.
+    std::vector<uint8_t> blank(header().recordLength);
+    blankRecord(header(), blank.data());
+    const auto key = compile(keyText);
+    if (!condition.empty() && compile(condition)->type() != ExprType::Logical)
+        throw XbError(ErrorCode::BadArgument, "A FOR condition must be logical: \"" + condition + "\"");
+    const KeySpec spec = keySpecFor(*key, contextFor(blank.data(), 0), false);
+
+    const bool structural = path.empty();
+    const std::string file = structural ? siblingPath(table_->path(), "CDX") : path;
+    if (!orders_.file(file)) {
+        if (fileExists(file)) orders_.open(file, true);
+        else orders_.create(file);
+    }
+    CdxTag& tag = orders_.file(file)->addTag(name, keyText, condition, descending, spec.length);
+    tag.bind(header(), contextFor(blank.data(), 0));
+    if (!tag.usable()) throw XbError(ErrorCode::BadArgument, "The tag " + name + " cannot be built: " + tag.unusableReason());
+    orders_.rescan();
+    buildTag(tag, progress);
+    if (structural) table_->setStructuralIndexFlag(true);
+    setOrder(orders_.orderOf(&tag));
+    goTop();
+    return controlling_;
+}
+
+std::string WorkArea::currentKey() const { return controlling()->keyIgnoringFor(context()); }
+
+std::string WorkArea::keyData() const {
+    CdxTag* tag = controlling();
+    if (!tag) return {};
+    if (tag->spec().kind == KeySpec::Kind::Text) return currentKey();
+    std::string text;
+    anyAsText(tag->keyExpression().root(), context(), text);
+    return text;
+}
+
+// Steps in the order the caller sees: stored order, or its reverse for descending tags.
+void WorkArea::step(TagPosition& position, bool forward) const {
+    if (forward != controlling()->descending()) controlling()->next(position);
+    else controlling()->prev(position);
+}
+
+// Whether a key lies past the scope in the direction of the walk, so nothing further
+// can be in it.
+bool WorkArea::beyondScope(const std::string& key, bool forward) const {
+    const bool upward = forward != controlling()->descending();
+    if (upward) return scopeHigh_ && compareWithSearch(key, *scopeHigh_) > 0;
+    return scopeLow_ && compareWithSearch(key, *scopeLow_) < 0;
+}
+
+TagPosition WorkArea::orderedStart(bool top) const {
+    CdxTag& tag = *controlling();
+    const bool lowEnd = top != tag.descending();
+    if (lowEnd) return scopeLow_ ? tag.lowerBoundPrefix(*scopeLow_) : tag.first();
+    if (!scopeHigh_) return tag.last();
+    TagPosition p = tag.upperBoundPrefix(*scopeHigh_);
+    if (!p.valid()) return tag.last();
+    tag.prev(p);
+    return p;
+}
+
+// Walks from position until a visible record within the scope; answers whether it found one.
+bool WorkArea::walk(TagPosition position, bool forward) {
+    const uint32_t count = table_->recordCount();
+    for (; position.valid(); step(position, forward)) {
+        const CdxEntry& entry = position.entry();
+        if (beyondScope(entry.key, forward)) return false;
+        if (beyondScope(entry.key, !forward)) continue;
+        if (entry.recno == 0 || entry.recno > count || !load(entry.recno)) continue;
+        recno_ = entry.recno;
+        eof_ = false;
+        cursor_ = std::move(position);
+        cursorChanges_ = controlling()->changes();
+        return true;
+    }
+    return false;
+}
+
+// The place of the current record in the tag, or of the key after it when the record
+// is not in the tag (its FOR condition fails).
+TagPosition WorkArea::cursorAtCurrent(bool& onCurrent) {
+    if (cursor_.valid() && cursor_.entry().recno == recno_ && cursorChanges_ == controlling()->changes()) {
+        onCurrent = true;
+        return cursor_;
+    }
+    TagPosition p = controlling()->lowerBound(currentKey(), recno_);
+    onCurrent = p.valid() && p.entry().recno == recno_;
+    return p;
+}
+
+void WorkArea::orderedSkip(long count) {
+    const bool forward = count > 0;
+    for (long i = 0; i < (forward ? count : -count); ++i) {
+        TagPosition p;
+        if (eof_) {
+            if (forward) return;
+            p = orderedStart(false);
+        } else {
+            bool onCurrent = false;
+            p = cursorAtCurrent(onCurrent);
+            const bool ascending = !controlling()->descending();
+            // The position is the current record or the entry just after it in stored order.
+            if (!p.valid() && forward != ascending) p = controlling()->last();
+            else if (onCurrent || forward != ascending) step(p, forward);
+        }
+        if (walk(std::move(p), forward)) continue;
+        if (forward) {
+            atEnd();
+        } else {
+            goTop();
+            bof_ = true;
+        }
+        return;
+    }
+    bof_ = false;
+}
+
+bool WorkArea::seek(const std::string& text) {
+    flush();
+    CdxTag* tag = controlling();
+    if (!tag) throw XbError(ErrorCode::BadArgument, "Seeking needs a controlling index order");
+    const std::string search = searchKey(text, tag->spec(), settings_.exact, settings_.dateFormat, currentYear_);
+    bof_ = false;
+    const uint32_t count = table_->recordCount();
+    for (TagPosition p = tag->lowerBoundPrefix(search); p.valid(); tag->next(p)) {
+        const CdxEntry& entry = p.entry();
+        const bool inScope = !beyondScope(entry.key, true) && !beyondScope(entry.key, false);
+        if (!inScope || entry.recno == 0 || entry.recno > count || !load(entry.recno)) continue;
+        const bool found = compareWithSearch(entry.key, search) == 0;
+        if (!found && !settings_.softSeek) break;
+        recno_ = entry.recno;
+        eof_ = false;
+        cursor_ = std::move(p);
+        cursorChanges_ = tag->changes();
+        return found;
+    }
+    atEnd();
+    return false;
+}
+
+void WorkArea::setScope(const std::optional<std::string>& low, const std::optional<std::string>& high) {
+    flush();
+    auto bound = [&](const std::optional<std::string>& text) -> std::optional<std::string> {
+        if (!text || !controlling()) return std::nullopt;
+        return searchKey(*text, controlling()->spec(), false, settings_.dateFormat, currentYear_);
+    };
+    scopeLow_ = bound(low);
+    scopeHigh_ = bound(high);
 }
 
 }  // namespace xb

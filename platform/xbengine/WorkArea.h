@@ -3,19 +3,22 @@
 #include "DbfTable.h"
 #include "EngineSettings.h"
 #include "Expression.h"
+#include "IndexOrders.h"
 
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace xb {
 
-// One open table as the engine's caller sees it: the current record, its position
-// in natural order and the record image the field calls read and change. Changes to
-// the current record are kept in the image and written when the record is left,
-// committed or the area closed.
+// One open table as the engine's caller sees it: the current record, its position in
+// the controlling order (natural order or an index tag), the filter and scope that
+// moves honour, and the record image the field calls read and change. Changes to the
+// current record are kept in the image and written, with the keys of every open tag,
+// when the record is left, committed or the area closed.
 class WorkArea {
 public:
     WorkArea(std::unique_ptr<DbfTable> table, std::string alias, int driver, const EngineSettings& settings);
@@ -26,8 +29,10 @@ public:
     int driver() const { return driver_; }
     DbfTable& table() { return *table_; }
     const DbfHeader& header() const { return table_->header(); }
+    // Why the table's own index was not opened with it, if it was not.
+    const std::string& openWarning() const { return openWarning_; }
 
-    // Moving
+    // Moving, in the controlling order
     void goTop();
     void goBottom();
     void skip(long count);
@@ -69,12 +74,27 @@ public:
     std::unique_ptr<Expression> compile(const std::string& text) const;
     EvalContext context() const { return contextFor(record_.data(), recno_); }
 
+    // Indexes
+    IndexOrders& orders() { return orders_; }
+    int openIndex(const std::string& path);
+    // Builds a tag from every record (an empty path means the table's own index) and
+    // makes it the controlling order; answers its order number.
+    int indexTag(const std::string& path, const std::string& tag, const std::string& key,
+                 const std::string& condition, bool descending, const DbfTable::Progress& progress);
+    void closeIndexes();
+    int controllingOrder() const { return controlling_; }
+    void setOrder(int order);  // 0 = natural order
+    std::string keyData() const;
+    bool seek(const std::string& key);  // leaves the area on the record found, or per soft seek
+    void setScope(const std::optional<std::string>& low, const std::optional<std::string>& high);
+
     void pack(const DbfTable::Progress& progress);
-    // Writes the changed current record, if any, to the table.
+    // Writes the changed current record, if any, with its keys.
     void flush();
 
 private:
     void indexFieldNames();
+    void openStructuralIndex();
     bool visible(const uint8_t* record, uint32_t recno) const;
     EvalContext contextFor(const uint8_t* record, uint32_t recno) const;
     bool load(uint32_t recno);  // answers whether the record is visible
@@ -83,12 +103,24 @@ private:
     void requireRecord() const;
     void changed();
     uint32_t visibleFrom(uint32_t recno, int step);  // 0 when none
+    void buildTag(CdxTag& tag, const DbfTable::Progress& progress);
+
+    // Moving in index order
+    CdxTag* controlling() const { return orders_.order(controlling_); }
+    std::string currentKey() const;
+    TagPosition cursorAtCurrent(bool& onCurrent);
+    bool walk(TagPosition position, bool forward);
+    void step(TagPosition& position, bool forward) const;
+    bool beyondScope(const std::string& key, bool forward) const;
+    TagPosition orderedStart(bool top) const;
+    void orderedSkip(long count);
 
     std::unique_ptr<DbfTable> table_;
     std::string alias_;
     int driver_;
     const EngineSettings& settings_;
     std::vector<uint8_t> record_;
+    std::vector<uint8_t> saved_;  // the current record as the file has it
     uint32_t recno_ = 1;
     bool bof_ = false;
     bool eof_ = false;
@@ -97,6 +129,12 @@ private:
     std::array<int16_t, 512> slots_;  // field indexes by name hash; twice the most fields
     std::unique_ptr<Expression> filter_;
     int currentYear_;
+    IndexOrders orders_;
+    int controlling_ = 0;
+    TagPosition cursor_;  // where the current record stands in the controlling tag
+    uint64_t cursorChanges_ = 0;  // the tag's change count when cursor_ was taken
+    std::optional<std::string> scopeLow_, scopeHigh_;
+    std::string openWarning_;
 };
 
 }  // namespace xb

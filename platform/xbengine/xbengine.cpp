@@ -5,6 +5,7 @@
 #include "XbError.h"
 
 #include <cstdlib>
+#include <optional>
 #include <cstring>
 #include <new>
 #include <string>
@@ -68,6 +69,13 @@ int onArea(Body&& body) {
     });
 }
 
+// Reports progress to the registered window, if there is one.
+xb::DbfTable::Progress gauge() {
+    const auto hook = Engine::instance().gauge();
+    if (!hook.window || !hook.notifier) return {};
+    return [hook](int percent) { hook.notifier(hook.window, static_cast<int16_t>(-percent)); };
+}
+
 const xb::FieldDescriptor& fieldOf(Engine& e, const char* name) { return e.current().field(name ? name : ""); }
 
 // The field's text, in the returned-text buffer.
@@ -102,7 +110,10 @@ int xb_Error(void) { return Engine::instance().state().lastError; }
 const char* xb_ErrorText(void) { return errorText().c_str(); }
 
 int xb_Use(const char* path, const char* alias, int mode, int driver) {
-    return guarded(0, [&](Engine& e) { return e.use(argument(path), argument(alias), mode, driver); });
+    const int area = guarded(0, [&](Engine& e) { return e.use(argument(path), argument(alias), mode, driver); });
+    if (area && !Engine::instance().area(area)->openWarning().empty())
+        recordError(ErrorCode::BadFile, Engine::instance().area(area)->openWarning().c_str());
+    return area;
 }
 
 int xb_WorkArea(const char* alias) {
@@ -318,7 +329,104 @@ int xb_EvalLogical(const char* expression) {
     });
 }
 
-int xb_Pack(void) { return onArea([](WorkArea& a) { a.pack({}); }); }
+int xb_Pack(void) { return onArea([](WorkArea& a) { a.pack(gauge()); }); }
+
+int xb_IndexOpen(const char* file) {
+    return guarded(0, [&](Engine& e) { return e.current().openIndex(argument(file)); });
+}
+
+int xb_IndexTag(const char* file, const char* tag, const char* key, int option, int descending, const char* condition) {
+    return guarded(0, [&](Engine& e) {
+        if (option != 0) throw XbError(ErrorCode::Unsupported, "Only option 0 is supported for index tags");
+        return e.current().indexTag(argument(file), argument(tag), argument(key), argument(condition), descending != 0,
+                                    gauge());
+    });
+}
+
+int xb_IndexOrd(void) {
+    return guarded(0, [](Engine& e) { return e.current().controllingOrder(); });
+}
+
+int xb_SetOrder(int order) {
+    return guarded(0, [&](Engine& e) {
+        WorkArea& area = e.current();
+        const int previous = area.controllingOrder();
+        area.setOrder(order);
+        return previous;
+    });
+}
+
+int xb_TagArea(const char* tag) {
+    return guarded(0, [&](Engine& e) { return e.current().orders().tagArea(argument(tag)); });
+}
+
+namespace {
+
+// The order a call names: 0 for the controlling one.
+xb::CdxTag* orderNamed(WorkArea& area, int order) {
+    return area.orders().order(order == 0 ? area.controllingOrder() : order);
+}
+
+}  // namespace
+
+const char* xb_TagName(int order) {
+    return guarded(static_cast<const char*>(""), [&](Engine& e) {
+        xb::CdxTag* tag = orderNamed(e.current(), order);
+        return text(tag ? tag->name() : std::string());
+    });
+}
+
+const char* xb_IndexName(int order) {
+    return guarded(static_cast<const char*>(""), [&](Engine& e) {
+        xb::CdxTag* tag = orderNamed(e.current(), order);
+        return text(tag ? tag->file().path() : std::string());
+    });
+}
+
+const char* xb_IndexKey(int order) {
+    return guarded(static_cast<const char*>(""), [&](Engine& e) {
+        xb::CdxTag* tag = orderNamed(e.current(), order);
+        return text(tag ? tag->keyText() : std::string());
+    });
+}
+
+const char* xb_IndexKeyField(int order) {
+    return guarded(static_cast<const char*>(""), [&](Engine& e) {
+        WorkArea& area = e.current();
+        xb::CdxTag* tag = orderNamed(area, order);
+        if (!tag) return text({});
+        std::string key = tag->keyText();
+        key.erase(0, key.find_first_not_of(' '));
+        key.erase(key.find_last_not_of(' ') + 1);
+        return text(area.findField(key.c_str()) ? key : std::string());
+    });
+}
+
+const char* xb_KeyData(void) {
+    return guarded(static_cast<const char*>(""), [](Engine& e) { return text(e.current().keyData()); });
+}
+
+int xb_CloseIndexes(void) { return onArea([](WorkArea& a) { a.closeIndexes(); }); }
+
+int xb_Seek(const char* key) {
+    return guarded(0, [&](Engine& e) { return flag(e.current().seek(argument(key))); });
+}
+
+int xb_SetScope(const char* low, const char* high) {
+    return onArea([&](WorkArea& a) {
+        auto bound = [](const char* s) { return s ? std::optional<std::string>(s) : std::nullopt; };
+        a.setScope(bound(low), bound(high));
+    });
+}
+
+int xb_SetGaugeHook(XB_WINDOW window) {
+    return guarded(0, [&](Engine& e) {
+        e.gauge().window = window;
+        return 1;
+    });
+}
+
+void xb_SetNotifier(XB_NOTIFIER notifier) { Engine::instance().gauge().notifier = notifier; }
 
 int xb_CreateNew(const char* path, const char* alias, int driver, int fieldCount) {
     return guarded(0, [&](Engine& e) { return e.createNew(argument(path), argument(alias), driver, fieldCount); });
@@ -392,7 +500,7 @@ intptr_t xb_SysProp(int property, intptr_t value) {
         case 1003: return std::exchange(s.exact, value != 0);
         case 1006: return s.hideDeleted;
         case 1303: return std::exchange(s.optimizeLevel, value);
-        case 3000: e.current(); return 0;
+        case 3000: return e.current().orders().count();
         case 65000: return reinterpret_cast<intptr_t>(e.current().image());
         case 65002: return value >= 1 && value <= Engine::MaxAreas && e.area(static_cast<int>(value)) ? 1 : 0;
         case 65005: return std::exchange(s.finalState, value);

@@ -87,6 +87,37 @@ int xb_Replace(const char* field, int kind, const void* value);
 char* xb_GetMemo(const char* field, int line);
 void xb_MemDealloc(char* text);
 
+// Indexes. Orders are the tags of the open index files, numbered from 1; order 0 is
+// natural order. The table's own compound index (named after the table, ".CDX") opens
+// with it; a damaged one is left out (exclusive use renames it ".CDX.bad") and xb_Use
+// succeeds with the reason in xb_ErrorText. xb_IndexTag builds a tag from all records
+// (an empty file name means the table's own index), makes it controlling and answers
+// its order; option must be 0. xb_Seek answers found; with soft seek a miss stops at
+// the next greater key, or at the end when there is none. xb_SetScope limits moves to
+// keys from low to high (each compared over its own length); nil clears an end.
+int xb_IndexOpen(const char* file);
+int xb_IndexTag(const char* file, const char* tag, const char* key, int option, int descending,
+                const char* condition);
+int xb_IndexOrd(void);
+int xb_SetOrder(int order);
+int xb_TagArea(const char* tag);
+const char* xb_TagName(int order);      // empty past the last order
+const char* xb_IndexName(int order);    // the file the order's tag lives in
+const char* xb_IndexKey(int order);     // key expression; order 0 means the controlling one
+const char* xb_IndexKeyField(int order);  // the key expression when it is one field's name
+const char* xb_KeyData(void);           // the current record's key in the controlling order
+int xb_CloseIndexes(void);
+int xb_Seek(const char* key);
+int xb_SetScope(const char* low, const char* high);
+
+// Progress of xb_Pack and xb_IndexTag goes to the window registered here (nil: none),
+// through the notifier the windowing layer installs: the key code is the percentage
+// done (1 to 100, each reported once at most), negated, as a 16-bit value.
+typedef void* XB_WINDOW;
+typedef void (*XB_NOTIFIER)(XB_WINDOW window, int keyCode);
+int xb_SetGaugeHook(XB_WINDOW window);
+void xb_SetNotifier(XB_NOTIFIER notifier);
+
 // Filter and expressions. xb_Query sets the filter every move honours together with
 // the hide-deleted setting (empty or nil clears it); a filter that does not compile is
 // refused and the previous one stays. xb_QueryTest only checks. The evaluations work on

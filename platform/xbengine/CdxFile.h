@@ -1,0 +1,54 @@
+#pragma once
+
+#include "CdxTag.h"
+#include "MappedFile.h"
+#include "PosixFile.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace xb {
+
+// A compound index file: the tag directory and its tags, all in one mapped file.
+class CdxFile {
+public:
+    // Opens an existing file; throws XbError (BadFile) for a damaged directory or header.
+    CdxFile(const std::string& path, bool writable);
+    ~CdxFile();
+    CdxFile(const CdxFile&) = delete;
+    CdxFile& operator=(const CdxFile&) = delete;
+
+    // Writes a new file holding no tags.
+    static void createEmpty(const std::string& path);
+
+    const std::string& path() const { return file_.path(); }
+    bool writable() const { return file_.writable(); }
+    const std::vector<std::unique_ptr<CdxTag>>& tags() const { return tags_; }
+    CdxTag* tag(const std::string& name) const;  // any case
+
+    // A new, empty tag (replacing one of the same name) ready to be built.
+    CdxTag& addTag(const std::string& name, const std::string& key, const std::string& forText, bool descending,
+                   uint32_t keyLength);
+
+    // Bytes [offset, offset + length) of the file; throws when they are not inside it.
+    uint8_t* at(uint64_t offset, uint32_t length);
+    const uint8_t* at(uint64_t offset, uint32_t length) const;
+    uint64_t size() const { return end_; }
+    // Room for bytes at the end of the file, zeroed; answers its offset.
+    uint32_t allocate(uint32_t bytes);
+    void sync();
+
+private:
+    void readDirectory();
+    void writeDirectory();
+
+    PosixFile file_;
+    std::unique_ptr<MappedFile> map_;
+    uint64_t end_ = 0;      // end of the pages in use; the mapping may reserve more
+    bool grown_ = false;
+    std::unique_ptr<CdxTag> directory_;
+    std::vector<std::unique_ptr<CdxTag>> tags_;
+};
+
+}  // namespace xb

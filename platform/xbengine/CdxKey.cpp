@@ -1,0 +1,119 @@
+#include "CdxKey.h"
+
+#include "CdxLayout.h"
+#include "FieldCodec.h"
+#include "XbError.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace xb {
+
+namespace {
+
+void appendSortableDouble(double value, std::string& out) {
+    uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    bits = (bits >> 63) ? ~bits : bits ^ (uint64_t{1} << 63);
+    for (int i = 7; i >= 0; --i) out += static_cast<char>(bits >> (8 * i));
+}
+
+void appendSortableInteger(int32_t value, std::string& out) {
+    const uint32_t bits = static_cast<uint32_t>(value) ^ 0x80000000u;
+    for (int i = 3; i >= 0; --i) out += static_cast<char>(bits >> (8 * i));
+}
+
+bool isIntegerField(const Expression& key) {
+    const FieldDescriptor* f = key.root().plainField();
+    return f && f->type == 'I';
+}
+
+}  // namespace
+
+KeySpec keySpecFor(const Expression& key, const EvalContext& blank, bool nullable) {
+    KeySpec spec;
+    spec.nullable = nullable;
+    switch (key.type()) {
+    case ExprType::Text: {
+        std::string text;
+        key.text(blank, text);
+        spec.length = static_cast<uint32_t>(text.size());
+        break;
+    }
+    case ExprType::Number:
+        spec.kind = isIntegerField(key) ? KeySpec::Kind::Integer : KeySpec::Kind::Number;
+        spec.length = spec.kind == KeySpec::Kind::Integer ? 4 : 8;
+        break;
+    case ExprType::Date:
+        spec.kind = KeySpec::Kind::Date;
+        spec.length = 8;
+        break;
+    case ExprType::Logical:
+        spec.kind = KeySpec::Kind::Logical;
+        spec.length = 1;
+        break;
+    }
+    if (nullable) ++spec.length;
+    if (spec.length == 0 || spec.length > cdx::MaxKeyLength)
+        throw XbError(ErrorCode::BadArgument, "The key of \"" + key.text() + "\" is empty or longer than " +
+                                                  std::to_string(cdx::MaxKeyLength) + " bytes");
+    return spec;
+}
+
+void buildKey(const Expression& key, const KeySpec& spec, const EvalContext& c, std::string& out) {
+    out.clear();
+    if (spec.nullable) {
+        const FieldDescriptor* f = key.root().plainField();
+        if (f && isNull(*c.header, *f, c.record)) {
+            out.assign(spec.length, '\0');
+            return;
+        }
+        out += '\x80';
+    }
+    switch (spec.kind) {
+    case KeySpec::Kind::Text: key.text(c, out); break;
+    case KeySpec::Kind::Number: appendSortableDouble(key.number(c), out); break;
+    case KeySpec::Kind::Integer: appendSortableInteger(static_cast<int32_t>(key.number(c)), out); break;
+    case KeySpec::Kind::Date: appendSortableDouble(static_cast<double>(key.date(c)), out); break;
+    case KeySpec::Kind::Logical: out += key.logical(c) ? 'T' : 'F'; break;
+    }
+    out.resize(spec.length, spec.pad());
+}
+
+std::string searchKey(const std::string& text, const KeySpec& spec, bool exact, DateFormat format, int currentYear) {
+    std::string out = spec.nullable ? std::string(1, '\x80') : std::string();
+    switch (spec.kind) {
+    case KeySpec::Kind::Text:
+        out += text;
+        if (exact) out.resize(spec.length, ' ');
+        if (out.size() > spec.length) out.resize(spec.length);
+        return out;
+    case KeySpec::Kind::Number: appendSortableDouble(std::strtod(text.c_str(), nullptr), out); return out;
+    case KeySpec::Kind::Integer:
+        appendSortableInteger(static_cast<int32_t>(std::strtol(text.c_str(), nullptr, 10)), out);
+        return out;
+    case KeySpec::Kind::Date: {
+        // A date is sought as "yyyymmdd" or as a date text of the current format.
+        auto ymd = parseStoredDate(text);
+        if (!ymd) {
+            const auto stored = parseDateText(text, format, currentYear);
+            if (stored) ymd = parseStoredDate(*stored);
+        }
+        appendSortableDouble(ymd ? static_cast<double>(julianDay(*ymd)) : 0.0, out);
+        return out;
+    }
+    case KeySpec::Kind::Logical: {
+        const bool value = !text.empty() && std::strchr("TtYy", text[text[0] == '.' && text.size() > 1 ? 1 : 0]);
+        out += value ? 'T' : 'F';
+        return out;
+    }
+    }
+    return out;
+}
+
+int compareWithSearch(const std::string& key, const std::string& search) {
+    const int c = key.compare(0, search.size(), search);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+}  // namespace xb
