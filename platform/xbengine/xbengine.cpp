@@ -73,7 +73,12 @@ int onArea(Body&& body) {
 xb::DbfTable::Progress gauge() {
     const auto hook = Engine::instance().gauge();
     if (!hook.window || !hook.notifier) return {};
-    return [hook](int percent) { hook.notifier(hook.window, static_cast<int16_t>(-percent)); };
+    // Each percentage goes out once at most, and only rising.
+    return [hook, last = 0](int percent) mutable {
+        if (percent <= last || percent > 100) return;
+        last = percent;
+        hook.notifier(hook.window, static_cast<int16_t>(-percent));
+    };
 }
 
 const xb::FieldDescriptor& fieldOf(Engine& e, const char* name) { return e.current().field(name ? name : ""); }

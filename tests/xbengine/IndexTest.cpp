@@ -1,0 +1,283 @@
+// Compound index tags: building, order, seeks, scopes, upkeep under changes, progress,
+// damaged files and the file layout other tools read.
+
+#include "Engine.h"
+#include "IndexChecker.h"
+#include "TableBuilder.h"
+#include "xbengine.h"
+
+#include <cstdio>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <random>
+
+namespace {
+
+const char* const kTags[][3] = {
+    {"DATETIME", "DATE+TIME", "not Deleted()"},
+    {"DESCRIPT", "upper(DESCRIPT)", ""},
+    {"DONE", "DONE", ""},
+    {"KEYS", "upper(KEYS)", ""},
+};
+
+void buildTaskTags() {
+    for (const auto& t : kTags) ASSERT_NE(xb_IndexTag("", t[0], t[1], 0, 0, t[2]), 0) << xb_ErrorText();
+    ASSERT_EQ(xb_SetOrder(xb_TagArea("DATETIME")), 4);
+}
+
+// Every open tag, checked against the table.
+std::string checkAllTags() {
+    xb::WorkArea& area = xb::Engine::instance().current();
+    for (int order = 1; order <= area.orders().count(); ++order) {
+        const std::string problem = xb::checkIndex(area, *area.orders().order(order));
+        if (!problem.empty()) return area.orders().order(order)->name() + ": " + problem;
+    }
+    return {};
+}
+
+class Indexes : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        createTable(path(), taskFields());
+        appendTask({"19980107", "16:40", "c walk", "", false, "home"});
+        appendTask({"", "", "a undated", "", false, "school"});
+        appendTask({"19980107", "", "b untimed", "", false, "home,school"});
+        appendTask({"19980105", "09:00", "d earlier day", "", true, ""});
+        appendTask({"19980110", "08:00", "e deleted", "", false, "home"});
+        appendTask({"19980112", "12:00", "f last", "", false, "work"});
+        xb_Go(5);
+        xb_Delete();
+        buildTaskTags();
+        xb_SetDeleted(1);
+    }
+    std::string path() const { return dir.file("QUILL.DBF"); }
+    // First letters of the descriptions met walking from the top.
+    static std::string walk() {
+        std::string seen;
+        for (xb_GoTop(); !xb_Eof(); xb_Skip(1)) seen += xb_GetString("DESCRIPT")[0];
+        return seen;
+    }
+    static std::string walkBack() {
+        std::string seen;
+        for (xb_GoBottom(); !xb_Bof(); xb_Skip(-1)) seen += xb_GetString("DESCRIPT")[0];
+        return seen;
+    }
+};
+
+TEST_F(Indexes, TheFourTaskTagsOrderAndDescribeThemselves) {
+    EXPECT_EQ(walk(), "adbcf");
+    EXPECT_EQ(walkBack(), "fcbda");
+    EXPECT_EQ(xb_SysProp(3000, 0), 4);
+    for (int order = 1; order <= 4; ++order) {
+        SCOPED_TRACE(order);
+        EXPECT_STREQ(xb_TagName(order), kTags[order - 1][0]);
+        EXPECT_STREQ(xb_IndexKey(order), kTags[order - 1][1]);
+        EXPECT_EQ(std::string(xb_IndexName(order)), dir.file("QUILL.CDX"));
+    }
+    EXPECT_STREQ(xb_TagName(5), "");
+    EXPECT_STREQ(xb_IndexKeyField(3), "DONE");
+    EXPECT_STREQ(xb_IndexKeyField(1), "");
+    EXPECT_EQ(xb_IndexOrd(), 1);
+    EXPECT_EQ(checkAllTags(), "");
+    xb_SetOrder(2);
+    EXPECT_EQ(walk(), "abcdf");
+    xb_SetOrder(0);
+    EXPECT_EQ(walk(), "cabdf");
+    xb_SetDeleted(0);
+    xb_SetOrder(1);
+    EXPECT_EQ(walk(), "adbcf");  // the FOR condition keeps the deleted task out of this tag
+    xb_SetOrder(2);
+    EXPECT_EQ(walk(), "abcdef");
+}
+
+TEST_F(Indexes, TheTableOpensItsOwnIndexAndMarksItInTheHeader) {
+    closeEverything();
+    EXPECT_EQ(readBytes(path())[28] & 0x01, 1);
+    ASSERT_NE(xb_Use(path().c_str(), "", XB_EXCLUSIVE, 2), 0);
+    EXPECT_EQ(xb_Error(), 0);
+    EXPECT_EQ(xb_TagArea("datetime"), 1);
+    EXPECT_EQ(xb_IndexOrd(), 0);
+    xb_SetOrder(1);
+    EXPECT_EQ(walk(), "adbcf");
+    EXPECT_EQ(checkAllTags(), "");
+    xb_CloseIndexes();
+    EXPECT_EQ(xb_SysProp(3000, 0), 0);
+    EXPECT_EQ(walk(), "cabdf");
+}
+
+struct SeekCase {
+    const char* name;
+    bool soft;
+    const char* key;
+    int found;
+    const char* lands;  // first letter of the task, or "" for the end
+};
+
+TEST_F(Indexes, SeeksFindTheFirstMatchOrStopAsSoftSeekSays) {
+    const SeekCase cases[] = {
+        {"whole key", false, "1998010716:40", 1, "c"},
+        {"first task of a day, untimed first", false, "19980107", 1, "b"},
+        {"a day with no task", false, "19980106", 0, ""},
+        {"soft: a day with no task goes to the next day's first", true, "19980106", 0, "b"},
+        {"soft: past every key goes to the end", true, "20000101", 0, ""},
+        {"a deleted task is not found", false, "19980110", 0, ""},
+        {"soft: the deleted task is passed over", true, "19980110", 0, "f"},
+        {"blank date", false, " ", 1, "a"},
+    };
+    for (const SeekCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        xb_SetSoftSeek(c.soft);
+        EXPECT_EQ(xb_Seek(c.key), c.found);
+        if (*c.lands) {
+            ASSERT_EQ(xb_Eof(), 0);
+            EXPECT_EQ(xb_GetString("DESCRIPT")[0], c.lands[0]);
+        } else {
+            EXPECT_EQ(xb_Eof(), 1);
+        }
+    }
+    xb_SetSoftSeek(0);
+    xb_SetOrder(4);
+    EXPECT_EQ(xb_Seek("SCHOOL"), 1);
+    EXPECT_STREQ(xb_KeyData(), ("SCHOOL" + std::string(54, ' ')).c_str());
+    xb_SetExact(1);
+    EXPECT_EQ(xb_Seek("SCH"), 0);
+    EXPECT_EQ(xb_Seek("HOME,SCHOOL"), 1);
+}
+
+TEST_F(Indexes, AFilterAndAScopeNarrowTheWalk) {
+    ASSERT_EQ(xb_SetScope("19980105", "19980107"), 1);
+    EXPECT_EQ(walk(), "dbc");
+    EXPECT_EQ(walkBack(), "cbd");
+    xb_Query("TIME = ' '");
+    EXPECT_EQ(walk(), "b");
+    xb_Query("");
+    xb_SetScope("19980108", nullptr);
+    EXPECT_EQ(walk(), "f");
+    xb_SetScope(nullptr, nullptr);
+    EXPECT_EQ(walk(), "adbcf");
+}
+
+TEST_F(Indexes, MovesFollowTheOrderAcrossChanges) {
+    xb_Seek("19980107");  // b
+    xb_Replace("DATE", XB_REPLACE_TEXT, "19990101");
+    xb_Skip(1);  // leaves b, now last; the next after its new place is the end
+    EXPECT_EQ(xb_Eof(), 1);
+    xb_Skip(-1);
+    EXPECT_EQ(xb_GetString("DESCRIPT")[0], 'b');
+    xb_Skip(-1);
+    EXPECT_EQ(xb_GetString("DESCRIPT")[0], 'f');
+    xb_Delete();
+    xb_Skip(1);
+    EXPECT_EQ(xb_GetString("DESCRIPT")[0], 'b');
+    EXPECT_EQ(walk(), "adcb");
+    EXPECT_EQ(checkAllTags(), "");
+}
+
+TEST_F(Indexes, TagsStayTrueUnderALongRandomSequenceOfChanges) {
+    std::mt19937 random(20261212);
+    auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    const char* words[] = {"home", "school", "work", "garden", "", "Home,Work"};
+    for (int step = 0; step < 400; ++step) {
+        const int action = pick(10);
+        const long count = xb_RecCount();
+        char date[9];
+        std::snprintf(date, sizeof date, "1998%02d%02d", 1 + pick(12), 1 + pick(28));
+        if (action < 4 || count == 0) {
+            appendTask({pick(5) ? date : "", pick(2) ? "10:00" : "", "task " + std::to_string(step), "", pick(2) == 1,
+                        words[pick(6)]});
+        } else if (action < 7) {
+            xb_Go(1 + pick(static_cast<int>(count)));
+            xb_Replace("DATE", XB_REPLACE_TEXT, date);
+            xb_Replace("KEYS", XB_REPLACE_TEXT, words[pick(6)]);
+            xb_Replace("DESCRIPT", XB_REPLACE_TEXT, ("changed " + std::to_string(step)).c_str());
+            const unsigned char done = pick(2);
+            xb_Replace("DONE", XB_REPLACE_LOGICAL, &done);
+        } else if (action < 9) {
+            xb_Go(1 + pick(static_cast<int>(count)));
+            xb_Delete();
+        } else if (pick(4) == 0) {
+            ASSERT_EQ(xb_Pack(), 1) << xb_ErrorText();
+        } else {
+            xb_Skip(pick(3) - 1);
+        }
+        ASSERT_EQ(xb_Error(), 0) << "step " << step << ": " << xb_ErrorText();
+        ASSERT_EQ(checkAllTags(), "") << "step " << step;
+    }
+    closeEverything();
+    ASSERT_NE(xb_Use(path().c_str(), "", XB_EXCLUSIVE, 2), 0);
+    EXPECT_EQ(checkAllTags(), "");
+}
+
+std::vector<int> gaugeCodes;
+void recordGauge(void*, int code) { gaugeCodes.push_back(code); }
+
+TEST_F(Indexes, PackAndTagBuildsReportRisingProgressEndingAt100) {
+    for (int i = 0; i < 500; ++i) appendTask({"19980101", "", "bulk", "", false, ""});
+    xb_SetNotifier(recordGauge);
+    int window = 0;
+    xb_SetGaugeHook(&window);
+    for (auto run : {+[] { return xb_Pack(); }, +[] { return xb_IndexTag("", "KEYS", "upper(KEYS)", 0, 0, ""); }}) {
+        gaugeCodes.clear();
+        ASSERT_NE(run(), 0) << xb_ErrorText();
+        ASSERT_FALSE(gaugeCodes.empty());
+        int last = 0;
+        for (int code : gaugeCodes) {
+            const int percent = -static_cast<int16_t>(code);
+            EXPECT_GT(percent, last);
+            EXPECT_TRUE(code & 0x7000);  // bits 12 to 14 tell progress from ordinary keys
+            last = percent;
+        }
+        EXPECT_EQ(last, 100);
+    }
+    xb_SetGaugeHook(nullptr);
+    gaugeCodes.clear();
+    xb_Pack();
+    EXPECT_TRUE(gaugeCodes.empty());
+    xb_SetNotifier(nullptr);
+}
+
+TEST_F(Indexes, ADamagedIndexIsSetAsideAndTheTableStillOpens) {
+    closeEverything();
+    const std::string cdx = dir.file("QUILL.CDX");
+    auto bytes = readBytes(cdx);
+    const std::vector<std::function<void(std::vector<uint8_t>&)>> damages = {
+        [](auto& b) { b.resize(700); },
+        [](auto& b) { b[0] = 0x7F; },                    // directory root outside the file
+        [](auto& b) {  // garbage in the directory's root page
+            const size_t root = b[0] | b[1] << 8 | b[2] << 16;
+            std::fill(b.begin() + static_cast<long>(root), b.begin() + static_cast<long>(root) + 512, 0xFF);
+        },
+    };
+    for (const auto& damage : damages) {
+        auto damaged = bytes;
+        damage(damaged);
+        writeBytes(cdx, damaged);
+        ASSERT_NE(xb_Use(path().c_str(), "", XB_EXCLUSIVE, 2), 0);
+        EXPECT_NE(xb_Error(), 0);
+        EXPECT_NE(std::string(xb_ErrorText()).find("QUILL.CDX"), std::string::npos) << xb_ErrorText();
+        EXPECT_EQ(xb_TagArea("DATETIME"), 0);
+        EXPECT_EQ(xb_RecCount(), 6);
+        closeEverything();
+        EXPECT_EQ(fileSize(cdx), 0u);
+        EXPECT_EQ(readBytes(cdx + ".bad"), damaged);
+        EXPECT_EQ(readBytes(path())[28] & 0x01, 0);
+    }
+}
+
+TEST_F(Indexes, BadTagDefinitionsAreRefusedAndChangeNothing) {
+    const char* const bad[][3] = {
+        {"BADKEY", "DATE +", ""},       {"BADFOR", "DATE", "DATE"},     {"", "DATE", ""},
+        {"TOOLONGNAME", "DATE", ""},    {"NOFIELD", "NOSUCH", ""},      {"WIDE", "KEYS+KEYS+KEYS+KEYS+KEYS", ""},
+    };
+    for (const auto& t : bad) {
+        SCOPED_TRACE(t[0]);
+        EXPECT_EQ(xb_IndexTag("", t[0], t[1], 0, 0, t[2]), 0);
+        EXPECT_STRNE(xb_ErrorText(), "");
+        EXPECT_EQ(xb_SysProp(3000, 0), 4);
+    }
+    EXPECT_EQ(xb_IndexTag("", "OPT", "DATE", 1, 0, ""), 0);
+    EXPECT_EQ(checkAllTags(), "");
+}
+
+}  // namespace
