@@ -477,7 +477,7 @@ std::string WorkArea::currentKey() const { return controlling()->keyIgnoringFor(
 std::string WorkArea::keyData() const {
     CdxTag* tag = controlling();
     if (!tag) return {};
-    if (tag->spec().kind == KeySpec::Kind::Text) return currentKey();
+    if (tag->spec().kind == KeySpec::Kind::Text) return currentKey().substr(tag->spec().nullable ? 1 : 0);
     std::string text;
     anyAsText(tag->keyExpression().root(), context(), text);
     return text;
