@@ -110,6 +110,22 @@ CdxTag::Path CdxTag::descend(const AtOrAfter& atOrAfter) const {
     }
 }
 
+// Moves to the neighbouring leaf. Keys must keep rising (or falling, going left) from
+// leaf to leaf; a chain that does not is damaged, and could otherwise walk in circles.
+void CdxTag::toSibling(TagPosition& p, bool right) const {
+    std::optional<CdxEntry> edge;
+    if (!p.node.entries.empty()) edge = right ? p.node.entries.back() : p.node.entries.front();
+    p.leaf = static_cast<uint32_t>(right ? p.node.right : p.node.left);
+    CdxNode node = readNode(p.leaf);
+    if (!node.isLeaf()) damaged(file_, "leaf sibling is not a leaf in tag " + name_);
+    if (edge && !node.entries.empty()) {
+        const CdxEntry& next = right ? node.entries.front() : node.entries.back();
+        const int order = compareEntries(next, edge->key, edge->recno);
+        if (right ? order <= 0 : order >= 0) damaged(file_, "leaves out of order in tag " + name_);
+    }
+    p.node = std::move(node);
+}
+
 void CdxTag::skipEmptyForward(TagPosition& p) const {
     size_t guard = file_.size() / cdx::PageSize;
     while (p.leaf && p.index >= static_cast<int>(p.node.entries.size())) {
@@ -117,9 +133,7 @@ void CdxTag::skipEmptyForward(TagPosition& p) const {
             p.leaf = 0;
             return;
         }
-        p.leaf = static_cast<uint32_t>(p.node.right);
-        p.node = readNode(p.leaf);
-        if (!p.node.isLeaf()) damaged(file_, "leaf sibling is not a leaf in tag " + name_);
+        toSibling(p, true);
         p.index = 0;
     }
 }
@@ -161,9 +175,7 @@ void CdxTag::prev(TagPosition& p) const {
             p.leaf = 0;
             return;
         }
-        p.leaf = static_cast<uint32_t>(p.node.left);
-        p.node = readNode(p.leaf);
-        if (!p.node.isLeaf()) damaged(file_, "leaf sibling is not a leaf in tag " + name_);
+        toSibling(p, false);
         p.index = static_cast<int>(p.node.entries.size()) - 1;
     }
 }

@@ -88,6 +88,7 @@ private:
     Path descend(const AtOrAfter& atOrAfter) const;
     TagPosition positionAt(const AtOrAfter& atOrAfter) const;
     void skipEmptyForward(TagPosition& position) const;
+    void toSibling(TagPosition& position, bool right) const;
     void store(Path& path, size_t level);
     void split(Path& path, size_t level);
     void removeEmpty(Path& path, size_t level);

@@ -110,10 +110,12 @@ void WorkArea::goTop() {
     flush();
     bof_ = false;
     if (controlling()) {
-        if (!walk(orderedStart(true), true)) {
-            atEnd();
-            bof_ = true;
-        }
+        orderedMove([&] {
+            if (!walk(orderedStart(true), true)) {
+                atEnd();
+                bof_ = true;
+            }
+        });
         return;
     }
     const uint32_t r = visibleFrom(1, 1);
@@ -130,10 +132,12 @@ void WorkArea::goBottom() {
     flush();
     bof_ = false;
     if (controlling()) {
-        if (!walk(orderedStart(false), false)) {
-            atEnd();
-            bof_ = true;
-        }
+        orderedMove([&] {
+            if (!walk(orderedStart(false), false)) {
+                atEnd();
+                bof_ = true;
+            }
+        });
         return;
     }
     const uint32_t r = visibleFrom(table_->recordCount(), -1);
@@ -152,7 +156,7 @@ void WorkArea::skip(long count) {
         if (!eof_) load(recno_);
         return;
     }
-    if (controlling()) return orderedSkip(count);
+    if (controlling()) return orderedMove([&] { orderedSkip(count); });
     if (count > 0) {
         bof_ = false;
         for (long i = 0; i < count && !eof_; ++i) {
@@ -564,7 +568,27 @@ void WorkArea::orderedSkip(long count) {
     bof_ = false;
 }
 
+// A move through a damaged index leaves the area at both ends of the table, so that a
+// caller's walk in either direction stops, and reports the damage.
+void WorkArea::orderedMove(const std::function<void()>& move) {
+    try {
+        move();
+    } catch (const XbError& e) {
+        if (e.code() == ErrorCode::BadFile) {
+            atEnd();
+            bof_ = true;
+        }
+        throw;
+    }
+}
+
 bool WorkArea::seek(const std::string& text) {
+    bool found = false;
+    orderedMove([&] { found = seekInOrder(text); });
+    return found;
+}
+
+bool WorkArea::seekInOrder(const std::string& text) {
     flush();
     CdxTag* tag = controlling();
     if (!tag) throw XbError(ErrorCode::BadArgument, "Seeking needs a controlling index order");

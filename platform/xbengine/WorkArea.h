@@ -6,6 +6,7 @@
 #include "IndexOrders.h"
 
 #include <array>
+#include <functional>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -114,6 +115,8 @@ private:
     bool beyondScope(const std::string& key, bool forward) const;
     TagPosition orderedStart(bool top) const;
     void orderedSkip(long count);
+    void orderedMove(const std::function<void()>& move);
+    bool seekInOrder(const std::string& text);
 
     std::unique_ptr<DbfTable> table_;
     std::string alias_;
