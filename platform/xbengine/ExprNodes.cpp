@@ -178,9 +178,13 @@ private:
 class DateShift : public ExprNode {  // date + days, date - days
 public:
     DateShift(NodePtr date, NodePtr days, int sign) : ExprNode(ExprType::Date), date_(std::move(date)), days_(std::move(days)), sign_(sign) {}
+    // A date moved outside the calendar (1 January 1 to 31 December 9999) is blank.
     int64_t date(const EvalContext& c) const override {
         const int64_t d = date_->date(c);
-        return d == 0 ? 0 : d + sign_ * static_cast<int64_t>(std::llround(days_->number(c)));
+        const double days = days_->number(c);
+        if (d == 0 || !std::isfinite(days) || std::fabs(days) > 4e6) return 0;
+        const int64_t moved = d + sign_ * static_cast<int64_t>(std::llround(days));
+        return moved < julianDay({1, 1, 1}) || moved > julianDay({9999, 12, 31}) ? 0 : moved;
     }
 
 private:
@@ -356,7 +360,7 @@ std::string strText(double value, int width, int decimals) {
 int wholeArgument(const NodeList& args, size_t i, const EvalContext& c, int fallback) {
     if (i >= args.size()) return fallback;
     const double v = args[i]->number(c);
-    return static_cast<int>(std::clamp(v, -1e6, 1e6));
+    return std::isfinite(v) ? static_cast<int>(std::clamp(v, -1e6, 1e6)) : fallback;
 }
 
 std::string substring(const std::string& s, int start, int length) {
