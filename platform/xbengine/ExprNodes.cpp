@@ -105,6 +105,7 @@ private:
 class TextLiteral : public ExprNode {
 public:
     explicit TextLiteral(std::string v) : ExprNode(ExprType::Text), value_(std::move(v)) {}
+    const std::string& value() const { return value_; }
     void text(const EvalContext&, std::string& out) const override { out += value_; }
 
 private:
@@ -134,6 +135,7 @@ private:
 class Concat : public ExprNode {
 public:
     Concat(NodePtr a, NodePtr b, bool moveBlanks) : ExprNode(ExprType::Text), a_(std::move(a)), b_(std::move(b)), moveBlanks_(moveBlanks) {}
+    const FieldDescriptor* plainLead() const { return moveBlanks_ ? nullptr : leadingField(*a_); }
     void text(const EvalContext& c, std::string& out) const override {
         if (!moveBlanks_) {
             a_->text(c, out);
@@ -256,7 +258,42 @@ public:
         return false;
     }
 
+    // field >= "text" and the like give a bound; so does the mirror image.
+    FieldRange rangeOn(const FieldDescriptor& field) const {
+        const ExprNode* fieldSide = a_.get();
+        const ExprNode* literalSide = b_.get();
+        CompareOp op = op_;
+        if (!isField(*fieldSide, field)) {
+            std::swap(fieldSide, literalSide);
+            op = mirrored(op);
+        }
+        const auto* literal = dynamic_cast<const TextLiteral*>(literalSide);
+        if (!isField(*fieldSide, field) || !literal) return {};
+        const std::string bound = literal->value().substr(0, field.width);
+        FieldRange range;
+        if (op == CompareOp::Greater || op == CompareOp::GreaterEqual || op == CompareOp::Equal ||
+            op == CompareOp::ExactEqual)
+            range.low = bound;
+        if (op == CompareOp::Less || op == CompareOp::LessEqual || op == CompareOp::Equal ||
+            op == CompareOp::ExactEqual)
+            range.high = bound;
+        return range;
+    }
+
 private:
+    static bool isField(const ExprNode& node, const FieldDescriptor& field) {
+        const FieldDescriptor* f = node.plainField();
+        return f && f->offset == field.offset && f->type == 'C';
+    }
+    static CompareOp mirrored(CompareOp op) {
+        switch (op) {
+        case CompareOp::Less: return CompareOp::Greater;
+        case CompareOp::LessEqual: return CompareOp::GreaterEqual;
+        case CompareOp::Greater: return CompareOp::Less;
+        case CompareOp::GreaterEqual: return CompareOp::LessEqual;
+        default: return op;
+        }
+    }
     template <typename T>
     static int threeWay(T x, T y) { return x < y ? -1 : (y < x ? 1 : 0); }
     CompareOp op_;
@@ -284,6 +321,14 @@ private:
 class Junction : public ExprNode {
 public:
     Junction(bool isAnd, NodePtr a, NodePtr b) : ExprNode(ExprType::Logical), and_(isAnd), a_(std::move(a)), b_(std::move(b)) {}
+    // Both sides of .AND. must hold, so either side's bound holds; the tighter is kept.
+    FieldRange rangeOn(const FieldDescriptor& field) const {
+        if (!and_) return {};
+        FieldRange a = fieldRange(*a_, field), b = fieldRange(*b_, field);
+        if (!a.low || (b.low && *b.low > *a.low)) a.low = b.low;
+        if (b.high && (!a.high || (b.high->size() == a.high->size() && *b.high < *a.high))) a.high = b.high;
+        return a;
+    }
     bool logical(const EvalContext& c) const override {
         return and_ ? a_->logical(c) && b_->logical(c) : a_->logical(c) || b_->logical(c);
     }
@@ -382,6 +427,18 @@ NodePtr make(ExprType type, Args args, typename Function<Result>::Body body) {
 }
 
 }  // namespace
+
+const FieldDescriptor* leadingField(const ExprNode& root) {
+    if (const auto* concat = dynamic_cast<const Concat*>(&root)) return concat->plainLead();
+    const FieldDescriptor* f = root.plainField();
+    return f && f->type == 'C' ? f : nullptr;
+}
+
+FieldRange fieldRange(const ExprNode& root, const FieldDescriptor& field) {
+    if (const auto* junction = dynamic_cast<const Junction*>(&root)) return junction->rangeOn(field);
+    if (const auto* comparison = dynamic_cast<const Comparison*>(&root)) return comparison->rangeOn(field);
+    return {};
+}
 
 const char* typeName(ExprType type) {
     switch (type) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,19 @@ NodePtr logicalNot(NodePtr operand);
 // A function call by its upper-case name; throws for an unknown function or arguments
 // of the wrong number or type.
 NodePtr functionCall(const std::string& name, NodeList arguments);
+
+// Bounds that a logical expression puts on one character field: every record it
+// accepts has the field begin at or above low and at or below high (each compared over
+// its own length). Found in comparisons of the field with a text joined by .AND.; the
+// bounds may accept more records than the expression, never fewer.
+struct FieldRange {
+    std::optional<std::string> low, high;
+};
+FieldRange fieldRange(const ExprNode& root, const FieldDescriptor& field);
+
+// The character field a text expression's value begins with, if it is built that way
+// (the field alone, or the field + more).
+const FieldDescriptor* leadingField(const ExprNode& root);
 
 // Text of any value, as xb_EvalString shows it.
 void anyAsText(const ExprNode& node, const EvalContext& context, std::string& out);

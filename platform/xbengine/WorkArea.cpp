@@ -80,12 +80,14 @@ std::unique_ptr<Expression> WorkArea::compile(const std::string& text) const {
 void WorkArea::setFilter(const std::string& text) {
     if (text.find_first_not_of(' ') == std::string::npos) {
         filter_.reset();
+        deriveFilterRange();
         return;
     }
     auto filter = compile(text);
     if (filter->type() != ExprType::Logical)
         throw XbError(ErrorCode::BadArgument, "A filter must be a logical expression: \"" + text + "\"");
     filter_ = std::move(filter);
+    deriveFilterRange();
 }
 
 const std::string& WorkArea::filterText() const {
@@ -408,6 +410,7 @@ void WorkArea::closeIndexes() {
     orders_.closeAll();
     controlling_ = 0;
     cursor_ = {};
+    deriveFilterRange();
 }
 
 void WorkArea::setOrder(int order) {
@@ -418,6 +421,7 @@ void WorkArea::setOrder(int order) {
         throw XbError(ErrorCode::Unsupported, "The tag " + tag->name() + " cannot be used: " + tag->unusableReason());
     controlling_ = order;
     cursor_ = {};
+    deriveFilterRange();
 }
 
 void WorkArea::buildTag(CdxTag& tag, const DbfTable::Progress& progress) {
@@ -497,16 +501,35 @@ void WorkArea::step(TagPosition& position, bool forward) const {
 // can be in it.
 bool WorkArea::beyondScope(const std::string& key, bool forward) const {
     const bool upward = forward != controlling()->descending();
-    if (upward) return scopeHigh_ && compareWithSearch(key, *scopeHigh_) > 0;
-    return scopeLow_ && compareWithSearch(key, *scopeLow_) < 0;
+    auto above = [&](const std::optional<std::string>& high) { return high && compareWithSearch(key, *high) > 0; };
+    auto below = [&](const std::optional<std::string>& low) { return low && compareWithSearch(key, *low) < 0; };
+    return upward ? above(scopeHigh_) || above(filterHigh_) : below(scopeLow_) || below(filterLow_);
+}
+
+// Where a filter bounds the leading field of the controlling key, the walk keeps to
+// those keys instead of testing the filter on every record of the order.
+void WorkArea::deriveFilterRange() {
+    filterLow_.reset();
+    filterHigh_.reset();
+    CdxTag* tag = controlling();
+    if (!tag || !filter_ || tag->descending() || tag->spec().kind != KeySpec::Kind::Text || tag->spec().nullable) return;
+    const FieldDescriptor* lead = leadingField(tag->keyExpression().root());
+    if (!lead) return;
+    const FieldRange range = fieldRange(filter_->root(), *lead);
+    filterLow_ = range.low;
+    filterHigh_ = range.high;
 }
 
 TagPosition WorkArea::orderedStart(bool top) const {
     CdxTag& tag = *controlling();
     const bool lowEnd = top != tag.descending();
-    if (lowEnd) return scopeLow_ ? tag.lowerBoundPrefix(*scopeLow_) : tag.first();
-    if (!scopeHigh_) return tag.last();
-    TagPosition p = tag.upperBoundPrefix(*scopeHigh_);
+    if (lowEnd) {
+        const auto& low = scopeLow_ && (!filterLow_ || *scopeLow_ > *filterLow_) ? scopeLow_ : filterLow_;
+        return low ? tag.lowerBoundPrefix(*low) : tag.first();
+    }
+    const auto& high = scopeHigh_ ? scopeHigh_ : filterHigh_;
+    if (!high) return tag.last();
+    TagPosition p = tag.upperBoundPrefix(*high);
     if (!p.valid()) return tag.last();
     tag.prev(p);
     return p;

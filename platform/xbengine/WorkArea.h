@@ -113,6 +113,7 @@ private:
     bool walk(TagPosition position, bool forward);
     void step(TagPosition& position, bool forward) const;
     bool beyondScope(const std::string& key, bool forward) const;
+    void deriveFilterRange();
     TagPosition orderedStart(bool top) const;
     void orderedSkip(long count);
     void orderedMove(const std::function<void()>& move);
@@ -137,6 +138,7 @@ private:
     TagPosition cursor_;  // where the current record stands in the controlling tag
     uint64_t cursorChanges_ = 0;  // the tag's change count when cursor_ was taken
     std::optional<std::string> scopeLow_, scopeHigh_;
+    std::optional<std::string> filterLow_, filterHigh_;  // bounds the filter puts on the key
     std::string openWarning_;
 };
 

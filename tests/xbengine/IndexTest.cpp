@@ -158,6 +158,24 @@ TEST_F(Indexes, AFilterAndAScopeNarrowTheWalk) {
     EXPECT_EQ(walk(), "adbcf");
 }
 
+TEST_F(Indexes, FiltersOnTheLeadingKeyFieldKeepTheirMeaningInKeyOrder) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"DATE >= \"19980107\"", "bcf"},
+        {"\"19980107\" >= DATE", "adbc"},
+        {"DATE = \"199801\" .and. TIME = \" \"", "b"},
+        {"DATE > \"19980107\" .and. DATE < \"19980112\"", ""},
+        {"DATE >= \"19980107\" .or. DONE", "dbcf"},
+        {"(DATE >=\"19980105\" and DATE <=\"19980112\").and.(.not.DONE)", "bcf"},
+    };
+    for (const auto& [filter, seen] : cases) {
+        SCOPED_TRACE(filter);
+        ASSERT_EQ(xb_Query(filter), 1) << xb_ErrorText();
+        EXPECT_EQ(walk(), seen);
+        std::string back(seen);
+        EXPECT_EQ(walkBack(), std::string(back.rbegin(), back.rend()));
+    }
+}
+
 TEST_F(Indexes, MovesFollowTheOrderAcrossChanges) {
     xb_Seek("19980107");  // b
     xb_Replace("DATE", XB_REPLACE_TEXT, "19990101");
