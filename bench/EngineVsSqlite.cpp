@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <sqlite3.h>
 #include <string>
 #include <unistd.h>
@@ -197,30 +196,8 @@ void BM_SqliteReadAll(benchmark::State& state) {
 
 }  // namespace
 
-namespace {
-
-double statusMegabytes(const std::string& key) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(key, 0) == 0) return std::stod(line.substr(key.size())) / 1024.0;
-    return 0;
-}
-
-}  // namespace
-
-// Counts pages of mapped files too: the table's own pages show up here while it is read.
-double peakMegabytes() { return statusMegabytes("VmHWM:"); }
-
-double anonymousMegabytes() { return statusMegabytes("RssAnon:"); }
-
-void resetPeakMemory() {
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
-
 BENCHMARK(BM_EngineAppend)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_SqliteAppend)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_EngineReadAll)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_SqliteReadAll)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
-BENCHMARK_MAIN();
