@@ -22,7 +22,7 @@ inline BenchTask benchTask(uint64_t i) {
     std::snprintf(t.time, sizeof t.time, "%02u:%02u", static_cast<unsigned>(i % 24), static_cast<unsigned>(i % 60));
     t.descript = "Task number " + std::to_string(i);
     t.note = i % 10 == 0 ? std::string(200, static_cast<char>('a' + i % 26)) : std::string();
-    t.done = i % 3 == 0;
+    t.done = i % 7 == 0;
     t.keys = i % 2 ? "home,garden" : "work";
     return t;
 }

@@ -19,7 +19,7 @@ namespace {
 constexpr int64_t kRows = 1'000'000;
 constexpr int kSeeks = 10'000;
 const char* const kFilter =
-    "(DATE >=\"20150105\" and DATE <=\"20150112\").and.(.not.DONE).and."
+    "(DATE >=\"20150401\" and DATE <=\"20150410\").and.(.not.DONE).and."
     "(\"HOME\"$UPPER(KEYS).or.\"SCHOOL\"$UPPER(KEYS))";
 
 std::string benchDirectory() {
@@ -230,7 +230,7 @@ void BM_SqliteFilterWalk(benchmark::State& state) {
     sqlite3* db = indexedSqliteTable();
     sqlite3_stmt* select = nullptr;
     sqlite3_prepare_v2(db,
-                       "SELECT descript FROM quill WHERE NOT deleted AND date >= '20150105' AND date <= '20150112' "
+                       "SELECT descript FROM quill WHERE NOT deleted AND date >= '20150401' AND date <= '20150410' "
                        "AND NOT done AND (instr(upper(keys), 'HOME') > 0 OR instr(upper(keys), 'SCHOOL') > 0) "
                        "ORDER BY date, time",
                        -1, &select, nullptr);
