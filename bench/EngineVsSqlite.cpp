@@ -2,6 +2,7 @@
 // engine against SQLite doing the same rows in one transaction.
 
 #include "BenchData.h"
+#include "BenchTables.h"
 #include "xbengine.h"
 
 #include <benchmark/benchmark.h>
@@ -17,15 +18,6 @@ namespace {
 
 constexpr int64_t kRows = 1'000'000;
 
-std::string benchDirectory() {
-    static const std::string dir = [] {
-        char pattern[] = "/tmp/quillet-bench-XXXXXX";
-        if (!mkdtemp(pattern)) std::abort();
-        return std::string(pattern);
-    }();
-    return dir;
-}
-
 void fail(benchmark::State& state, const std::string& what) {
     state.SkipWithError(what.c_str());
 }
@@ -33,27 +25,9 @@ void fail(benchmark::State& state, const std::string& what) {
 // --- the engine ---------------------------------------------------------------
 
 bool engineAppend(const std::string& path, int64_t rows) {
-    std::filesystem::remove(path);
-    if (!xb_CreateNew(path.c_str(), "", 2, 6)) return false;
-    xb_CreateField("DATE", "C", 8, 0);
-    xb_CreateField("TIME", "C", 5, 0);
-    xb_CreateField("DESCRIPT", "C", 50, 0);
-    xb_CreateField("NOTE", "M", 10, 0);
-    xb_CreateField("DONE", "L", 1, 0);
-    xb_CreateField("KEYS", "C", 60, 0);
-    if (!xb_CreateExec()) return false;
-    for (int64_t i = 0; i < rows; ++i) {
-        const BenchTask t = benchTask(static_cast<uint64_t>(i));
-        const unsigned char done = t.done;
-        xb_AppendBlank();
-        xb_Replace("DATE", XB_REPLACE_TEXT, t.date);
-        xb_Replace("TIME", XB_REPLACE_TEXT, t.time);
-        xb_Replace("DESCRIPT", XB_REPLACE_TEXT, t.descript.c_str());
-        if (!t.note.empty()) xb_Replace("NOTE", XB_REPLACE_MEMO, t.note.c_str());
-        xb_Replace("DONE", XB_REPLACE_LOGICAL, &done);
-        xb_Replace("KEYS", XB_REPLACE_TEXT, t.keys.c_str());
-    }
-    const bool ok = xb_Commit() && xb_RecCount() == rows;
+    createEngineTable(path);
+    appendEngineRows(rows);
+    const bool ok = xb_RecCount() == rows;
     xb_CloseAll();
     return ok;
 }
@@ -121,31 +95,8 @@ void BM_EngineReadAll(benchmark::State& state) {
 // --- SQLite -------------------------------------------------------------------
 
 bool sqliteAppend(const std::string& path, int64_t rows) {
-    std::filesystem::remove(path);
-    sqlite3* db = nullptr;
-    if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) return false;
-    sqlite3_exec(db,
-                 "CREATE TABLE quill(date TEXT, time TEXT, descript TEXT, note TEXT, done INTEGER, keys TEXT, "
-                 "deleted INTEGER NOT NULL DEFAULT 0)",
-                 nullptr, nullptr, nullptr);
-    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-    sqlite3_stmt* insert = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO quill(date, time, descript, note, done, keys) VALUES (?, ?, ?, ?, ?, ?)", -1,
-                       &insert, nullptr);
-    for (int64_t i = 0; i < rows; ++i) {
-        const BenchTask t = benchTask(static_cast<uint64_t>(i));
-        sqlite3_bind_text(insert, 1, t.date, -1, SQLITE_STATIC);
-        sqlite3_bind_text(insert, 2, t.time, -1, SQLITE_STATIC);
-        sqlite3_bind_text(insert, 3, t.descript.c_str(), -1, SQLITE_STATIC);
-        if (t.note.empty()) sqlite3_bind_null(insert, 4);
-        else sqlite3_bind_text(insert, 4, t.note.c_str(), -1, SQLITE_STATIC);
-        sqlite3_bind_int(insert, 5, t.done);
-        sqlite3_bind_text(insert, 6, t.keys.c_str(), -1, SQLITE_STATIC);
-        sqlite3_step(insert);
-        sqlite3_reset(insert);
-    }
-    sqlite3_finalize(insert);
-    const bool ok = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3* db = createSqliteTable(path);
+    const bool ok = insertSqliteRows(db, rows);
     sqlite3_close(db);
     return ok;
 }

@@ -30,69 +30,69 @@ bool isIntegerField(const Expression& key) {
 
 }  // namespace
 
-KeySpec keySpecFor(const Expression& key, const EvalContext& blank, bool nullable) {
-    KeySpec spec;
-    spec.nullable = nullable;
+KeyShape keyShapeFor(const Expression& key, const EvalContext& blank, bool nullable) {
+    KeyShape shape;
+    shape.nullable = nullable;
     switch (key.type()) {
     case ExprType::Text: {
         std::string text;
         key.text(blank, text);
-        spec.length = static_cast<uint32_t>(text.size());
+        shape.length = static_cast<uint32_t>(text.size());
         break;
     }
     case ExprType::Number:
-        spec.kind = isIntegerField(key) ? KeySpec::Kind::Integer : KeySpec::Kind::Number;
-        spec.length = spec.kind == KeySpec::Kind::Integer ? 4 : 8;
+        shape.kind = isIntegerField(key) ? KeyShape::Kind::Integer : KeyShape::Kind::Number;
+        shape.length = shape.kind == KeyShape::Kind::Integer ? 4 : 8;
         break;
     case ExprType::Date:
-        spec.kind = KeySpec::Kind::Date;
-        spec.length = 8;
+        shape.kind = KeyShape::Kind::Date;
+        shape.length = 8;
         break;
     case ExprType::Logical:
-        spec.kind = KeySpec::Kind::Logical;
-        spec.length = 1;
+        shape.kind = KeyShape::Kind::Logical;
+        shape.length = 1;
         break;
     }
-    if (nullable) ++spec.length;
-    if (spec.length == 0 || spec.length > cdx::MaxKeyLength)
+    if (nullable) ++shape.length;
+    if (shape.length == 0 || shape.length > cdx::MaxKeyLength)
         throw XbError(ErrorCode::BadArgument, "The key of \"" + key.text() + "\" is empty or longer than " +
                                                   std::to_string(cdx::MaxKeyLength) + " bytes");
-    return spec;
+    return shape;
 }
 
-void buildKey(const Expression& key, const KeySpec& spec, const EvalContext& c, std::string& out) {
+void buildKey(const Expression& key, const KeyShape& shape, const EvalContext& c, std::string& out) {
     out.clear();
-    if (spec.nullable) {
+    if (shape.nullable) {
         const FieldDescriptor* f = key.root().plainField();
         if (f && isNull(*c.header, *f, c.record)) {
-            out.assign(spec.length, '\0');
+            out.assign(shape.length, '\0');
             return;
         }
         out += '\x80';
     }
-    switch (spec.kind) {
-    case KeySpec::Kind::Text: key.text(c, out); break;
-    case KeySpec::Kind::Number: appendSortableDouble(key.number(c), out); break;
-    case KeySpec::Kind::Integer: appendSortableInteger(static_cast<int32_t>(key.number(c)), out); break;
-    case KeySpec::Kind::Date: appendSortableDouble(static_cast<double>(key.date(c)), out); break;
-    case KeySpec::Kind::Logical: out += key.logical(c) ? 'T' : 'F'; break;
+    switch (shape.kind) {
+    case KeyShape::Kind::Text: key.text(c, out); break;
+    case KeyShape::Kind::Number: appendSortableDouble(key.number(c), out); break;
+    case KeyShape::Kind::Integer: appendSortableInteger(static_cast<int32_t>(key.number(c)), out); break;
+    case KeyShape::Kind::Date: appendSortableDouble(static_cast<double>(key.date(c)), out); break;
+    case KeyShape::Kind::Logical: out += key.logical(c) ? 'T' : 'F'; break;
     }
-    out.resize(spec.length, spec.pad());
+    out.resize(shape.length, shape.pad());
 }
 
-std::string searchKey(const std::string& text, const KeySpec& spec, bool exact, DateFormat format, int currentYear) {
-    std::string out = spec.nullable ? std::string(1, '\x80') : std::string();
-    switch (spec.kind) {
-    case KeySpec::Kind::Text:
+std::string searchKey(const std::string& text, const KeyShape& shape, bool exact, DateFormat format, int currentYear) {
+    std::string out = shape.nullable ? std::string(1, '\x80') : std::string();
+    switch (shape.kind) {
+    case KeyShape::Kind::Text:
         out += text;
-        if (exact) out.resize(spec.length, ' ');
-        if (out.size() > spec.length) out.resize(spec.length);
+        if (exact) out.resize(shape.length, ' ');
+        if (out.size() > shape.length) out.resize(shape.length);
         return out;
-    case KeySpec::Kind::Number: appendSortableDouble(std::strtod(text.c_str(), nullptr), out); return out;
-    case KeySpec::Kind::Integer:
+    case KeyShape::Kind::Number: appendSortableDouble(std::strtod(text.c_str(), nullptr), out); return out;
+    case KeyShape::Kind::Integer:
         appendSortableInteger(static_cast<int32_t>(std::strtol(text.c_str(), nullptr, 10)), out);
         return out;
-    case KeySpec::Kind::Date: {
+    case KeyShape::Kind::Date: {
         // A date is sought as "yyyymmdd" or as a date text of the current format.
         auto ymd = parseStoredDate(text);
         if (!ymd) {
@@ -102,7 +102,7 @@ std::string searchKey(const std::string& text, const KeySpec& spec, bool exact, 
         appendSortableDouble(ymd ? static_cast<double>(julianDay(*ymd)) : 0.0, out);
         return out;
     }
-    case KeySpec::Kind::Logical: {
+    case KeyShape::Kind::Logical: {
         const bool value = !text.empty() && std::strchr("TtYy", text[text[0] == '.' && text.size() > 1 ? 1 : 0]);
         out += value ? 'T' : 'F';
         return out;

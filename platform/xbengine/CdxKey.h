@@ -9,7 +9,7 @@ namespace xb {
 
 // How a tag's keys are formed from its expression's values, so that comparing key bytes
 // orders them as the values order.
-struct KeySpec {
+struct KeyShape {
     enum class Kind { Text, Number, Date, Logical, Integer };
     Kind kind = Kind::Text;
     uint32_t length = 0;    // bytes, the null marker included
@@ -18,16 +18,16 @@ struct KeySpec {
     char pad() const { return kind == Kind::Text ? ' ' : '\0'; }
 };
 
-// The spec for a key expression; its text length is that of the result for a blank
+// The shape for a key expression; its text length is that of the result for a blank
 // record. Throws XbError when the key is empty or longer than an index allows.
-KeySpec keySpecFor(const Expression& key, const EvalContext& blankRecord, bool nullable);
+KeyShape keyShapeFor(const Expression& key, const EvalContext& blankRecord, bool nullable);
 
-// The key of one record, exactly spec.length bytes.
-void buildKey(const Expression& key, const KeySpec& spec, const EvalContext& record, std::string& out);
+// The key of one record, exactly shape.length bytes.
+void buildKey(const Expression& key, const KeyShape& shape, const EvalContext& record, std::string& out);
 
 // The bytes a search text stands for. A text key may be shorter than the key (it then
 // matches every key it begins), unless exact, when it is padded to the full length.
-std::string searchKey(const std::string& text, const KeySpec& spec, bool exact, DateFormat format, int currentYear);
+std::string searchKey(const std::string& text, const KeyShape& shape, bool exact, DateFormat format, int currentYear);
 
 // Whether key begins with the search bytes, and how it orders against them.
 int compareWithSearch(const std::string& key, const std::string& search);

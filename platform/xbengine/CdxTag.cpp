@@ -36,7 +36,7 @@ CdxTag::CdxTag(CdxFile& file, std::string name, uint32_t headerOffset)
     const size_t keyTextLength = readLE16(h + cdx::KeyExprLengthOffset);
     keyText_ = poolText(h + cdx::PoolOffset, 0, keyTextLength);
     if (options_ & cdx::OptionFor) forText_ = poolText(h + cdx::PoolOffset, readLE16(h + cdx::ForPoolOffset), readLE16(h + cdx::ForLengthOffset));
-    spec_.length = keyLength_;
+    shape_.length = keyLength_;
     const bool machine = std::all_of(h + cdx::CollationOffset, h + cdx::CollationOffset + cdx::CollationSize,
                                      [](uint8_t b) { return b == 0; });
     if (h[cdx::SignatureOffset] == cdx::SignatureBinaryTag) unusable_ = "it is a binary (bitmap) tag";
@@ -52,9 +52,9 @@ void CdxTag::bind(const DbfHeader& header, const EvalContext& blank) {
             for_ = Expression::compile(forText_, header);
             if (for_->type() != ExprType::Logical) throw XbError(ErrorCode::BadArgument, "the FOR condition is not logical");
         }
-        KeySpec spec = keySpecFor(*key_, blank, options_ & cdx::OptionNullableKey);
-        if (spec.length != keyLength_) throw XbError(ErrorCode::BadArgument, "its key length differs from its expression's");
-        spec_ = spec;
+        KeyShape shape = keyShapeFor(*key_, blank, options_ & cdx::OptionNullableKey);
+        if (shape.length != keyLength_) throw XbError(ErrorCode::BadArgument, "its key length differs from its expression's");
+        shape_ = shape;
     } catch (const XbError& e) {
         unusable_ = e.what();
     }
@@ -67,7 +67,7 @@ std::optional<std::string> CdxTag::keyOf(const EvalContext& record) const {
 
 std::string CdxTag::keyIgnoringFor(const EvalContext& record) const {
     std::string key;
-    buildKey(*key_, spec_, record, key);
+    buildKey(*key_, shape_, record, key);
     return key;
 }
 
@@ -81,11 +81,11 @@ uint32_t CdxTag::root() const {
 void CdxTag::setRoot(uint32_t offset) { writeLE32(file_.at(headerOffset_, cdx::HeaderSize) + cdx::RootOffset, offset); }
 
 CdxNode CdxTag::readNode(uint32_t offset) const {
-    return decodeNode(file_.at(offset, cdx::PageSize), keyLength_, spec_.pad(), file_.size());
+    return decodeNode(file_.at(offset, cdx::PageSize), keyLength_, shape_.pad(), file_.size());
 }
 
 void CdxTag::writeNode(uint32_t offset, const CdxNode& node) {
-    if (!encodeNode(node, keyLength_, spec_.pad(), file_.at(offset, cdx::PageSize)))
+    if (!encodeNode(node, keyLength_, shape_.pad(), file_.at(offset, cdx::PageSize)))
         throw XbError(ErrorCode::BadFile, "Index node of tag " + name_ + " overflows");
 }
 
@@ -217,7 +217,7 @@ void CdxTag::erase(const std::string& key, uint32_t recno) {
 // parent's bound equal to its greatest entry.
 void CdxTag::store(Path& path, size_t level) {
     Step& step = path[level];
-    if (!encodeNode(step.node, keyLength_, spec_.pad(), file_.at(step.offset, cdx::PageSize))) {
+    if (!encodeNode(step.node, keyLength_, shape_.pad(), file_.at(step.offset, cdx::PageSize))) {
         split(path, level);
         return;
     }
@@ -299,7 +299,7 @@ void CdxTag::removeEmpty(Path& path, size_t level) {
 
 void CdxTag::buildFrom(const std::vector<char>& keys, const std::vector<uint32_t>& recnos,
                        const std::vector<uint32_t>& order) {
-    const char pad = spec_.pad();
+    const char pad = shape_.pad();
     // Leaves, left to right; each leaf's page is taken before it is written so that
     // it can name the next one.
     std::vector<CdxEntry> level;

@@ -44,7 +44,7 @@ public:
     void bind(const DbfHeader& header, const EvalContext& blank);
     const std::string& unusableReason() const { return unusable_; }
     bool usable() const { return unusable_.empty(); }
-    const KeySpec& spec() const { return spec_; }
+    const KeyShape& keyShape() const { return shape_; }
 
     // The record's key, or nothing when the FOR condition keeps it out of the tag.
     std::optional<std::string> keyOf(const EvalContext& record) const;
@@ -104,7 +104,7 @@ private:
     bool descending_ = false;
     std::string unusable_;
     std::unique_ptr<Expression> key_, for_;
-    KeySpec spec_;
+    KeyShape shape_;
     uint64_t changes_ = 0;
 };
 

@@ -21,7 +21,7 @@ using Keyed = std::pair<std::string, uint32_t>;
 // Walks the subtree under offset, checking bounds; appends its leaf entries in order.
 std::string walkTree(const CdxTag& tag, uint32_t offset, const CdxEntry* bound, std::vector<Keyed>& out, int depth) {
     if (depth > 32) return "the tree is too deep";
-    const CdxNode node = decodeNode(tag.file().at(offset, cdx::PageSize), tag.keyLength(), tag.spec().pad(), tag.file().size());
+    const CdxNode node = decodeNode(tag.file().at(offset, cdx::PageSize), tag.keyLength(), tag.keyShape().pad(), tag.file().size());
     if (bound && !node.entries.empty()) {
         const CdxEntry& last = node.entries.back();
         if (last.key != bound->key || last.recno != bound->recno)

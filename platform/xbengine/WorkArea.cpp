@@ -108,48 +108,29 @@ uint32_t WorkArea::visibleFrom(uint32_t recno, int step) {
     return 0;
 }
 
-void WorkArea::goTop() {
-    flush();
-    bof_ = false;
-    if (controlling()) {
-        orderedMove([&] {
-            if (!walk(orderedStart(true), true)) {
-                atEnd();
-                bof_ = true;
-            }
-        });
-        return;
-    }
-    const uint32_t r = visibleFrom(1, 1);
-    if (!r) {
-        atEnd();
-        bof_ = true;
-        return;
-    }
-    recno_ = r;
-    eof_ = false;
-}
+void WorkArea::goTop() { goEnd(true); }
 
-void WorkArea::goBottom() {
+void WorkArea::goBottom() { goEnd(false); }
+
+// To the first (top) or last visible record; with none, at both ends at once.
+void WorkArea::goEnd(bool top) {
     flush();
     bof_ = false;
-    if (controlling()) {
-        orderedMove([&] {
-            if (!walk(orderedStart(false), false)) {
-                atEnd();
-                bof_ = true;
-            }
-        });
-        return;
-    }
-    const uint32_t r = visibleFrom(table_->recordCount(), -1);
-    if (!r) {
-        atEnd();
-        bof_ = true;
-        return;
-    }
-    recno_ = r;
-    eof_ = false;
+    auto found = [&] {
+        if (controlling()) return walk(orderedStart(top), top);
+        const uint32_t r = top ? visibleFrom(1, 1) : visibleFrom(table_->recordCount(), -1);
+        if (r) {
+            recno_ = r;
+            eof_ = false;
+        }
+        return r != 0;
+    };
+    orderedMove([&] {
+        if (!found()) {
+            atEnd();
+            bof_ = true;
+        }
+    });
 }
 
 void WorkArea::skip(long count) {
@@ -461,7 +442,7 @@ int WorkArea::indexTag(const std::string& path, const std::string& name, const s
     const auto key = compile(keyText);
     if (!condition.empty() && compile(condition)->type() != ExprType::Logical)
         throw XbError(ErrorCode::BadArgument, "A FOR condition must be logical: \"" + condition + "\"");
-    const KeySpec spec = keySpecFor(*key, contextFor(blank.data(), 0), false);
+    const KeyShape shape = keyShapeFor(*key, contextFor(blank.data(), 0), false);
 
     const bool structural = path.empty();
     const std::string file = structural ? siblingPath(table_->path(), "CDX") : path;
@@ -469,7 +450,7 @@ int WorkArea::indexTag(const std::string& path, const std::string& name, const s
         if (fileExists(file)) orders_.open(file, true);
         else orders_.create(file);
     }
-    CdxTag& tag = orders_.file(file)->addTag(name, keyText, condition, descending, spec.length);
+    CdxTag& tag = orders_.file(file)->addTag(name, keyText, condition, descending, shape.length);
     tag.bind(header(), contextFor(blank.data(), 0));
     if (!tag.usable()) throw XbError(ErrorCode::BadArgument, "The tag " + name + " cannot be built: " + tag.unusableReason());
     orders_.rescan();
@@ -485,7 +466,7 @@ std::string WorkArea::currentKey() const { return controlling()->keyIgnoringFor(
 std::string WorkArea::keyData() const {
     CdxTag* tag = controlling();
     if (!tag) return {};
-    if (tag->spec().kind == KeySpec::Kind::Text) return currentKey().substr(tag->spec().nullable ? 1 : 0);
+    if (tag->keyShape().kind == KeyShape::Kind::Text) return currentKey().substr(tag->keyShape().nullable ? 1 : 0);
     std::string text;
     anyAsText(tag->keyExpression().root(), context(), text);
     return text;
@@ -512,7 +493,7 @@ void WorkArea::deriveFilterRange() {
     filterLow_.reset();
     filterHigh_.reset();
     CdxTag* tag = controlling();
-    if (!tag || !filter_ || tag->descending() || tag->spec().kind != KeySpec::Kind::Text || tag->spec().nullable) return;
+    if (!tag || !filter_ || tag->descending() || tag->keyShape().kind != KeyShape::Kind::Text || tag->keyShape().nullable) return;
     const FieldDescriptor* lead = leadingField(tag->keyExpression().root());
     if (!lead) return;
     const FieldRange range = fieldRange(filter_->root(), *lead);
@@ -615,7 +596,7 @@ bool WorkArea::seekInOrder(const std::string& text) {
     flush();
     CdxTag* tag = controlling();
     if (!tag) throw XbError(ErrorCode::BadArgument, "Seeking needs a controlling index order");
-    const std::string search = searchKey(text, tag->spec(), settings_.exact, settings_.dateFormat, currentYear_);
+    const std::string search = searchKey(text, tag->keyShape(), settings_.exact, settings_.dateFormat, currentYear_);
     bof_ = false;
     const uint32_t count = table_->recordCount();
     for (TagPosition p = tag->lowerBoundPrefix(search); p.valid(); tag->next(p)) {
@@ -638,7 +619,7 @@ void WorkArea::setScope(const std::optional<std::string>& low, const std::option
     flush();
     auto bound = [&](const std::optional<std::string>& text) -> std::optional<std::string> {
         if (!text || !controlling()) return std::nullopt;
-        return searchKey(*text, controlling()->spec(), false, settings_.dateFormat, currentYear_);
+        return searchKey(*text, controlling()->keyShape(), false, settings_.dateFormat, currentYear_);
     };
     scopeLow_ = bound(low);
     scopeHigh_ = bound(high);

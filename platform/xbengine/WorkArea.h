@@ -95,6 +95,7 @@ public:
 
 private:
     void indexFieldNames();
+    void goEnd(bool top);
     void openStructuralIndex();
     bool visible(const uint8_t* record, uint32_t recno) const;
     EvalContext contextFor(const uint8_t* record, uint32_t recno) const;

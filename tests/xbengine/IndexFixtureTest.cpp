@@ -100,7 +100,7 @@ TEST_F(IndexFixtures, TagsListWalkInKeyOrderAndSeek) {
             xb_GoBottom();
             const long last = xb_RecNo();
             const std::string key = xb_KeyData();
-            const std::string seekText = tag.spec().kind == xb::KeySpec::Kind::Text ? key : key.substr(key.find_first_not_of(' '));
+            const std::string seekText = tag.keyShape().kind == xb::KeyShape::Kind::Text ? key : key.substr(key.find_first_not_of(' '));
             xb_GoTop();
             EXPECT_EQ(xb_Seek(seekText.c_str()), 1) << "key \"" << seekText << "\" of record " << last;
         }

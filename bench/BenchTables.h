@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+#include <sqlite3.h>
+#include <string>
+
+// The task table on both sides of a benchmark, filled with the same rows.
+
+// A fresh directory for this run's files.
+std::string benchDirectory();
+
+// A new, empty task table (any old one and its index removed), open and selected.
+void createEngineTable(const std::string& path);
+// Appends rows task rows to the selected table and commits them.
+void appendEngineRows(int64_t rows);
+
+// A new SQLite database holding an empty task table (with a deleted column).
+sqlite3* createSqliteTable(const std::string& path);
+// Inserts rows task rows in one transaction; answers whether it committed.
+bool insertSqliteRows(sqlite3* db, int64_t rows);
