@@ -61,7 +61,9 @@ int walkInKeyOrder(const xb::CdxTag& tag) {
     int met = 0;
     for (xb_GoTop(); !xb_Eof(); xb_Skip(1), ++met) {
         const std::string key = tag.keyIgnoringFor(area.context());
-        if (met) EXPECT_TRUE(tag.descending() ? key <= previous : key >= previous) << tag.name() << " at " << xb_RecNo();
+        if (met) {
+            EXPECT_TRUE(tag.descending() ? key <= previous : key >= previous) << tag.name() << " at " << xb_RecNo();
+        }
         previous = key;
     }
     return met;
