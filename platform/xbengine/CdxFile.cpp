@@ -60,9 +60,9 @@ void CdxFile::createEmpty(const std::string& path) {
     writeHeader(bytes.data(), cdx::DirectoryKeyLength,
                 cdx::OptionCompact | cdx::OptionCompound | cdx::OptionStructural, false, "", "");
     writeLE32(bytes.data() + cdx::RootOffset, cdx::HeaderSize);
-    CdxNode root;
+    CdxNode root(cdx::DirectoryKeyLength);
     root.attributes = cdx::AttributeRoot | cdx::AttributeLeaf;
-    encodeNode(root, cdx::DirectoryKeyLength, ' ', bytes.data() + cdx::HeaderSize);
+    encodeNode(root, ' ', bytes.data() + cdx::HeaderSize);
     file.writeAt(0, bytes.data(), bytes.size());
     file.sync();
 }
@@ -74,7 +74,7 @@ void CdxFile::readDirectory() {
     size_t guard = end_ / cdx::PageSize;
     for (TagPosition p = directory_->first(); p.valid(); directory_->next(p)) {
         if (guard-- == 0) throw XbError(ErrorCode::BadFile, "Damaged index " + path() + ": tag directory loops");
-        std::string name = p.entry().key;
+        std::string name(p.entry().key);
         name.erase(name.find_last_not_of(" \0", std::string::npos, 2) + 1);
         tags_.push_back(std::make_unique<CdxTag>(*this, name, p.entry().recno));
     }
@@ -113,9 +113,9 @@ CdxTag& CdxFile::addTag(const std::string& name, const std::string& key, const s
     writeHeader(at(header, cdx::HeaderSize), keyLength, options, descending, key, forText);
     // An empty root leaf until the tag is built.
     writeLE32(at(header, cdx::HeaderSize) + cdx::RootOffset, header + cdx::HeaderSize);
-    CdxNode root;
+    CdxNode root(keyLength);
     root.attributes = cdx::AttributeRoot | cdx::AttributeLeaf;
-    encodeNode(root, keyLength, ' ', at(header + cdx::HeaderSize, cdx::PageSize));
+    encodeNode(root, ' ', at(header + cdx::HeaderSize, cdx::PageSize));
 
     std::string upperName = directoryKey(name);
     upperName.erase(upperName.find_last_not_of(' ') + 1);

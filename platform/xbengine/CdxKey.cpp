@@ -111,8 +111,8 @@ std::string searchKey(const std::string& text, const KeyShape& shape, bool exact
     return out;
 }
 
-int compareWithSearch(const std::string& key, const std::string& search) {
-    const int c = key.compare(0, search.size(), search);
+int compareWithSearch(std::string_view key, std::string_view search) {
+    const int c = key.substr(0, search.size()).compare(search);
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace xb {
 
@@ -30,6 +31,6 @@ void buildKey(const Expression& key, const KeyShape& shape, const EvalContext& r
 std::string searchKey(const std::string& text, const KeyShape& shape, bool exact, DateFormat format, int currentYear);
 
 // Whether key begins with the search bytes, and how it orders against them.
-int compareWithSearch(const std::string& key, const std::string& search);
+int compareWithSearch(std::string_view key, std::string_view search);
 
 }  // namespace xb

@@ -37,16 +37,14 @@ LeafShape shapeFor(uint32_t keyLength, uint32_t maxRecno) {
     return {bytes * 8 - 2 * countBits, countBits, countBits, bytes};
 }
 
-size_t trailingPad(const std::string& key, char pad) {
-    size_t n = 0;
-    while (n < key.size() && key[key.size() - 1 - n] == pad) ++n;
-    return n;
+size_t trailingPad(std::string_view key, char pad) {
+    const size_t last = key.find_last_not_of(pad);
+    return last == std::string_view::npos ? key.size() : key.size() - last - 1;
 }
 
-size_t commonPrefix(const std::string& a, const std::string& b, size_t limit) {
-    size_t n = 0;
-    while (n < limit && n < a.size() && n < b.size() && a[n] == b[n]) ++n;
-    return n;
+size_t commonPrefix(std::string_view a, std::string_view b, size_t limit) {
+    limit = std::min({limit, a.size(), b.size()});
+    return static_cast<size_t>(std::mismatch(a.begin(), a.begin() + static_cast<long>(limit), b.begin()).first - a.begin());
 }
 
 CdxNode decodeLeaf(const uint8_t* page, CdxNode node, size_t count, uint32_t keyLength, char pad) {
@@ -59,24 +57,22 @@ CdxNode decodeLeaf(const uint8_t* page, CdxNode node, size_t count, uint32_t key
     const uint64_t dupMask = (uint64_t{1} << dupBits) - 1, trailMask = (uint64_t{1} << trailBits) - 1;
     size_t end = cdx::PageSize;
     const size_t floor = cdx::LeafKeyArea + count * static_cast<size_t>(entryBytes);
-    std::string previous;
-    node.entries.reserve(count);
+    node.makeRoom(count);
     for (size_t i = 0; i < count; ++i) {
         uint64_t v = 0;
         const uint8_t* e = page + cdx::LeafKeyArea + i * static_cast<size_t>(entryBytes);
         for (int b = entryBytes - 1; b >= 0; --b) v = v << 8 | e[b];
-        const uint32_t recno = static_cast<uint32_t>(v & recnoMask);
         const size_t dup = (v >> recnoBits) & dupMask;
         const size_t trail = (v >> (recnoBits + dupBits)) & trailMask;
-        if (dup + trail > keyLength || dup > previous.size()) badNode("key compression");
+        if (dup + trail > keyLength || (i == 0 && dup > 0)) badNode("key compression");
         const size_t fragment = keyLength - dup - trail;
         if (fragment > end - floor) badNode("keys overlap");
         end -= fragment;
-        std::string key = previous.substr(0, dup);
-        key.append(reinterpret_cast<const char*>(page + end), fragment);
-        key.append(trail, pad);
-        node.entries.push_back({key, recno, 0});
-        previous = std::move(key);
+        char* key = node.keyBytes(i);
+        if (dup) std::memcpy(key, key - keyLength, dup);
+        std::memcpy(key + dup, page + end, fragment);
+        std::memset(key + dup + fragment, pad, trail);
+        node.setNumbers(i, static_cast<uint32_t>(v & recnoMask), 0);
     }
     return node;
 }
@@ -84,40 +80,40 @@ CdxNode decodeLeaf(const uint8_t* page, CdxNode node, size_t count, uint32_t key
 CdxNode decodeInterior(const uint8_t* page, CdxNode node, size_t count, uint32_t keyLength, uint64_t fileSize) {
     const size_t entrySize = keyLength + 8;
     if (count * entrySize > cdx::InteriorAreaSize) badNode("interior node too full");
-    node.entries.reserve(count);
+    node.makeRoom(count);
     for (size_t i = 0; i < count; ++i) {
         const uint8_t* e = page + cdx::InteriorEntries + i * entrySize;
-        CdxEntry entry{std::string(reinterpret_cast<const char*>(e), keyLength), readBE32(e + keyLength),
-                       readBE32(e + keyLength + 4)};
-        if (entry.child % cdx::PageSize || entry.child < cdx::PageSize || entry.child + cdx::PageSize > fileSize)
+        std::memcpy(node.keyBytes(i), e, keyLength);
+        const uint32_t child = readBE32(e + keyLength + 4);
+        if (child % cdx::PageSize || child < cdx::PageSize || child + cdx::PageSize > fileSize)
             badNode("child page outside the file");
-        node.entries.push_back(std::move(entry));
+        node.setNumbers(i, readBE32(e + keyLength), child);
     }
     return node;
 }
 
-bool encodeLeaf(const CdxNode& node, uint32_t keyLength, char pad, uint8_t* page) {
+bool encodeLeaf(const CdxNode& node, char pad, uint8_t* page) {
+    const uint32_t keyLength = node.keyLength();
     uint32_t maxRecno = 0;
-    for (const auto& e : node.entries) maxRecno = std::max(maxRecno, e.recno);
+    for (size_t i = 0; i < node.size(); ++i) maxRecno = std::max(maxRecno, node.recno(i));
     const LeafShape s = shapeFor(keyLength, maxRecno);
     if (s.recnoBits > 32) return false;
     uint8_t out[cdx::PageSize] = {};
     size_t end = cdx::PageSize;
-    const size_t floor = cdx::LeafKeyArea + node.entries.size() * static_cast<size_t>(s.entryBytes);
+    const size_t floor = cdx::LeafKeyArea + node.size() * static_cast<size_t>(s.entryBytes);
     if (floor > cdx::PageSize) return false;
-    const std::string* previous = nullptr;
-    for (size_t i = 0; i < node.entries.size(); ++i) {
-        const std::string& key = node.entries[i].key;
+    for (size_t i = 0; i < node.size(); ++i) {
+        const std::string_view key = node.key(i);
         const size_t trail = trailingPad(key, pad);
-        const size_t dup = previous ? commonPrefix(*previous, key, keyLength - trail) : 0;
+        const size_t dup = i ? commonPrefix(node.key(i - 1), key, keyLength - trail) : 0;
         const size_t fragment = keyLength - dup - trail;
         if (end - floor < fragment) return false;
         end -= fragment;
         std::memcpy(out + end, key.data() + dup, fragment);
-        const uint64_t v = node.entries[i].recno | uint64_t{dup} << s.recnoBits |
+        const uint64_t v = node.recno(i) | uint64_t{dup} << s.recnoBits |
                            uint64_t{trail} << (s.recnoBits + s.dupBits);
-        for (int b = 0; b < s.entryBytes; ++b) out[cdx::LeafKeyArea + i * static_cast<size_t>(s.entryBytes) + static_cast<size_t>(b)] = static_cast<uint8_t>(v >> (8 * b));
-        previous = &key;
+        uint8_t* entry = out + cdx::LeafKeyArea + i * static_cast<size_t>(s.entryBytes);
+        for (int b = 0; b < s.entryBytes; ++b) entry[b] = static_cast<uint8_t>(v >> (8 * b));
     }
     writeLE16(out + cdx::FreeSpaceOffset, static_cast<uint16_t>(end - floor));
     writeLE32(out + cdx::RecnoMaskOffset, static_cast<uint32_t>((uint64_t{1} << s.recnoBits) - 1));
@@ -131,22 +127,23 @@ bool encodeLeaf(const CdxNode& node, uint32_t keyLength, char pad, uint8_t* page
     return true;
 }
 
-bool encodeInterior(const CdxNode& node, uint32_t keyLength, uint8_t* page) {
+bool encodeInterior(const CdxNode& node, uint8_t* page) {
+    const uint32_t keyLength = node.keyLength();
     const size_t entrySize = keyLength + 8;
-    if (node.entries.size() > interiorCapacity(keyLength)) return false;
+    if (node.size() > interiorCapacity(keyLength)) return false;
     std::memset(page + cdx::NodeHeaderSize, 0, cdx::PageSize - cdx::NodeHeaderSize);
-    for (size_t i = 0; i < node.entries.size(); ++i) {
+    for (size_t i = 0; i < node.size(); ++i) {
         uint8_t* e = page + cdx::InteriorEntries + i * entrySize;
-        std::memcpy(e, node.entries[i].key.data(), keyLength);
-        writeBE32(e + keyLength, node.entries[i].recno);
-        writeBE32(e + keyLength + 4, node.entries[i].child);
+        std::memcpy(e, node.key(i).data(), keyLength);
+        writeBE32(e + keyLength, node.recno(i));
+        writeBE32(e + keyLength + 4, node.child(i));
     }
     return true;
 }
 
 }  // namespace
 
-int compareEntries(const CdxEntry& a, const std::string& key, uint32_t recno) {
+int compareEntries(const CdxEntry& a, std::string_view key, uint32_t recno) {
     const int c = a.key.compare(key);
     if (c != 0) return c < 0 ? -1 : 1;
     return a.recno < recno ? -1 : (a.recno > recno ? 1 : 0);
@@ -155,7 +152,7 @@ int compareEntries(const CdxEntry& a, const std::string& key, uint32_t recno) {
 size_t interiorCapacity(uint32_t keyLength) { return cdx::InteriorAreaSize / (keyLength + 8); }
 
 CdxNode decodeNode(const uint8_t* page, uint32_t keyLength, char pad, uint64_t fileSize) {
-    CdxNode node;
+    CdxNode node(keyLength);
     node.attributes = readLE16(page + cdx::AttributesOffset) & cdx::AttributeKnownBits;
     node.left = static_cast<int32_t>(readLE32(page + cdx::LeftSiblingOffset));
     node.right = static_cast<int32_t>(readLE32(page + cdx::RightSiblingOffset));
@@ -164,14 +161,55 @@ CdxNode decodeNode(const uint8_t* page, uint32_t keyLength, char pad, uint64_t f
                          : decodeInterior(page, std::move(node), count, keyLength, fileSize);
 }
 
-bool encodeNode(const CdxNode& node, uint32_t keyLength, char pad, uint8_t* page) {
-    const bool fits = node.isLeaf() ? encodeLeaf(node, keyLength, pad, page) : encodeInterior(node, keyLength, page);
+bool encodeNode(const CdxNode& node, char pad, uint8_t* page) {
+    const bool fits = node.isLeaf() ? encodeLeaf(node, pad, page) : encodeInterior(node, page);
     if (!fits) return false;
     writeLE16(page + cdx::AttributesOffset, node.attributes);
-    writeLE16(page + cdx::KeyCountOffset, static_cast<uint16_t>(node.entries.size()));
+    writeLE16(page + cdx::KeyCountOffset, static_cast<uint16_t>(node.size()));
     writeLE32(page + cdx::LeftSiblingOffset, static_cast<uint32_t>(node.left));
     writeLE32(page + cdx::RightSiblingOffset, static_cast<uint32_t>(node.right));
     return true;
+}
+
+void CdxNode::insert(size_t i, std::string_view key, uint32_t recno, uint32_t child) {
+    keys_.insert(i * keyLength_, key.data(), keyLength_);
+    recnos_.insert(recnos_.begin() + static_cast<long>(i), recno);
+    if (!isLeaf()) children_.insert(children_.begin() + static_cast<long>(i), child);
+}
+
+void CdxNode::erase(size_t i) {
+    keys_.erase(i * keyLength_, keyLength_);
+    recnos_.erase(recnos_.begin() + static_cast<long>(i));
+    if (!children_.empty()) children_.erase(children_.begin() + static_cast<long>(i));
+}
+
+void CdxNode::set(size_t i, std::string_view key, uint32_t recno) {
+    keys_.replace(i * keyLength_, keyLength_, key.data(), keyLength_);
+    recnos_[i] = recno;
+}
+
+void CdxNode::makeRoom(size_t count) {
+    keys_.resize(count * keyLength_);
+    recnos_.resize(count);
+    if (!isLeaf()) children_.resize(count);
+}
+
+void CdxNode::setNumbers(size_t i, uint32_t recno, uint32_t child) {
+    recnos_[i] = recno;
+    if (!children_.empty()) children_[i] = child;
+}
+
+void CdxNode::clear() {
+    keys_.clear();
+    recnos_.clear();
+    children_.clear();
+}
+
+void CdxNode::moveTailTo(size_t i, CdxNode& other) {
+    for (size_t j = i; j < size(); ++j) other.insert(other.size(), key(j), recno(j), child(j));
+    keys_.resize(i * keyLength_);
+    recnos_.resize(i);
+    if (!children_.empty()) children_.resize(i);
 }
 
 void LeafPacker::reset() {

@@ -2,29 +2,62 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace xb {
 
-// One key of an index node: the key bytes, its record number and, in interior nodes,
-// the child whose greatest key it is.
+// One key of an index node as seen in place: the key bytes, its record number and, in
+// interior nodes, the child whose greatest key it is. Valid while its node is.
 struct CdxEntry {
-    std::string key;
+    std::string_view key;
     uint32_t recno = 0;
     uint32_t child = 0;
 };
 
-int compareEntries(const CdxEntry& a, const std::string& key, uint32_t recno);
+int compareEntries(const CdxEntry& a, std::string_view key, uint32_t recno);
 
-// A node decoded from its 512-byte page.
-struct CdxNode {
+// A node decoded from its 512-byte page. The keys lie back to back in one buffer, so
+// that decoding, inserting and re-encoding a node allocate once, not once per key.
+class CdxNode {
+public:
+    CdxNode() = default;
+    explicit CdxNode(uint32_t keyLength) : keyLength_(keyLength) {}
+
     uint16_t attributes = 0;
     int32_t left = -1;
     int32_t right = -1;
-    std::vector<CdxEntry> entries;
 
     bool isLeaf() const { return attributes & 0x02; }
     bool isRoot() const { return attributes & 0x01; }
+    uint32_t keyLength() const { return keyLength_; }
+
+    size_t size() const { return recnos_.size(); }
+    bool empty() const { return recnos_.empty(); }
+    std::string_view key(size_t i) const { return {keys_.data() + i * keyLength_, keyLength_}; }
+    uint32_t recno(size_t i) const { return recnos_[i]; }
+    uint32_t child(size_t i) const { return children_.empty() ? 0 : children_[i]; }
+    CdxEntry entry(size_t i) const { return {key(i), recno(i), child(i)}; }
+    CdxEntry back() const { return entry(size() - 1); }
+
+    void insert(size_t i, std::string_view key, uint32_t recno, uint32_t child = 0);
+    void erase(size_t i);
+    void set(size_t i, std::string_view key, uint32_t recno);
+    void clear();
+    // Moves the entries from i on to the end of other.
+    void moveTailTo(size_t i, CdxNode& other);
+
+    // For filling a node in place while decoding its page: room for count entries,
+    // then each key's bytes and numbers set one by one.
+    void makeRoom(size_t count);
+    char* keyBytes(size_t i) { return keys_.data() + i * keyLength_; }
+    void setNumbers(size_t i, uint32_t recno, uint32_t child);
+
+private:
+    uint32_t keyLength_ = 0;
+    std::string keys_;
+    std::vector<uint32_t> recnos_;
+    std::vector<uint32_t> children_;  // interior nodes only
 };
 
 // Reads a node; throws XbError (BadFile) when the page does not hold a valid node for
@@ -32,9 +65,9 @@ struct CdxNode {
 CdxNode decodeNode(const uint8_t* page, uint32_t keyLength, char pad, uint64_t fileSize);
 // Writes a node into its page; answers false, leaving the page as it was, when the
 // entries do not fit.
-bool encodeNode(const CdxNode& node, uint32_t keyLength, char pad, uint8_t* page);
+bool encodeNode(const CdxNode& node, char pad, uint8_t* page);
 
-// Room a node offers: the bytes of a leaf's key area, or the interior entries.
+// How many entries an interior node holds.
 size_t interiorCapacity(uint32_t keyLength);
 
 // Adds entries to a leaf being filled one by one, keeping track of whether they fit.

@@ -85,7 +85,7 @@ CdxNode CdxTag::readNode(uint32_t offset) const {
 }
 
 void CdxTag::writeNode(uint32_t offset, const CdxNode& node) {
-    if (!encodeNode(node, keyLength_, shape_.pad(), file_.at(offset, cdx::PageSize)))
+    if (!encodeNode(node, shape_.pad(), file_.at(offset, cdx::PageSize)))
         throw XbError(ErrorCode::BadFile, "Index node of tag " + name_ + " overflows");
 }
 
@@ -95,16 +95,15 @@ CdxTag::Path CdxTag::descend(const AtOrAfter& atOrAfter) const {
     while (true) {
         if (path.size() >= MaxDepth) damaged(file_, "tag " + name_ + " is too deep or loops");
         CdxNode node = readNode(offset);
-        const auto& entries = node.entries;
-        const auto it = std::find_if(entries.begin(), entries.end(), atOrAfter);
-        size_t index = static_cast<size_t>(it - entries.begin());
+        size_t index = 0;
+        while (index < node.size() && !atOrAfter(node.entry(index))) ++index;
         if (node.isLeaf()) {
             path.push_back({offset, std::move(node), index});
             return path;
         }
-        if (entries.empty()) damaged(file_, "empty interior node in tag " + name_);
-        if (index == entries.size()) index = entries.size() - 1;
-        const uint32_t child = entries[index].child;
+        if (node.empty()) damaged(file_, "empty interior node in tag " + name_);
+        if (index == node.size()) index = node.size() - 1;
+        const uint32_t child = node.child(index);
         path.push_back({offset, std::move(node), index});
         offset = child;
     }
@@ -113,14 +112,13 @@ CdxTag::Path CdxTag::descend(const AtOrAfter& atOrAfter) const {
 // Moves to the neighbouring leaf. Keys must keep rising (or falling, going left) from
 // leaf to leaf; a chain that does not is damaged, and could otherwise walk in circles.
 void CdxTag::toSibling(TagPosition& p, bool right) const {
-    std::optional<CdxEntry> edge;
-    if (!p.node.entries.empty()) edge = right ? p.node.entries.back() : p.node.entries.front();
     p.leaf = static_cast<uint32_t>(right ? p.node.right : p.node.left);
     CdxNode node = readNode(p.leaf);
     if (!node.isLeaf()) damaged(file_, "leaf sibling is not a leaf in tag " + name_);
-    if (edge && !node.entries.empty()) {
-        const CdxEntry& next = right ? node.entries.front() : node.entries.back();
-        const int order = compareEntries(next, edge->key, edge->recno);
+    if (!p.node.empty() && !node.empty()) {
+        const CdxEntry edge = right ? p.node.back() : p.node.entry(0);
+        const CdxEntry next = right ? node.entry(0) : node.back();
+        const int order = compareEntries(next, edge.key, edge.recno);
         if (right ? order <= 0 : order >= 0) damaged(file_, "leaves out of order in tag " + name_);
     }
     p.node = std::move(node);
@@ -128,7 +126,7 @@ void CdxTag::toSibling(TagPosition& p, bool right) const {
 
 void CdxTag::skipEmptyForward(TagPosition& p) const {
     size_t guard = file_.size() / cdx::PageSize;
-    while (p.leaf && p.index >= static_cast<int>(p.node.entries.size())) {
+    while (p.leaf && p.index >= static_cast<int>(p.node.size())) {
         if (p.node.right == cdx::NoSibling || guard-- == 0) {
             p.leaf = 0;
             return;
@@ -154,7 +152,7 @@ TagPosition CdxTag::last() const {
     if (!p.leaf) {
         // Past the greatest entry: step back from the rightmost leaf.
         Path path = descend([](const CdxEntry&) { return false; });
-        p = {path.back().offset, static_cast<int>(path.back().node.entries.size()), std::move(path.back().node)};
+        p = {path.back().offset, static_cast<int>(path.back().node.size()), std::move(path.back().node)};
         prev(p);
     }
     return p;
@@ -176,7 +174,7 @@ void CdxTag::prev(TagPosition& p) const {
             return;
         }
         toSibling(p, false);
-        p.index = static_cast<int>(p.node.entries.size()) - 1;
+        p.index = static_cast<int>(p.node.size()) - 1;
     }
 }
 
@@ -197,7 +195,7 @@ TagPosition CdxTag::upperBoundPrefix(const std::string& search) const {
 void CdxTag::insert(const std::string& key, uint32_t recno) {
     Path path = descend([&](const CdxEntry& e) { return compareEntries(e, key, recno) >= 0; });
     Step& leaf = path.back();
-    leaf.node.entries.insert(leaf.node.entries.begin() + static_cast<long>(leaf.index), CdxEntry{key, recno, 0});
+    leaf.node.insert(leaf.index, key, recno);
     store(path, path.size() - 1);
     ++changes_;
 }
@@ -205,10 +203,10 @@ void CdxTag::insert(const std::string& key, uint32_t recno) {
 void CdxTag::erase(const std::string& key, uint32_t recno) {
     Path path = descend([&](const CdxEntry& e) { return compareEntries(e, key, recno) >= 0; });
     Step& leaf = path.back();
-    if (leaf.index >= leaf.node.entries.size() || compareEntries(leaf.node.entries[leaf.index], key, recno) != 0)
+    if (leaf.index >= leaf.node.size() || compareEntries(leaf.node.entry(leaf.index), key, recno) != 0)
         damaged(file_, "a key of record " + std::to_string(recno) + " is missing from tag " + name_);
-    leaf.node.entries.erase(leaf.node.entries.begin() + static_cast<long>(leaf.index));
-    if (leaf.node.entries.empty() && path.size() > 1) removeEmpty(path, path.size() - 1);
+    leaf.node.erase(leaf.index);
+    if (leaf.node.empty() && path.size() > 1) removeEmpty(path, path.size() - 1);
     else store(path, path.size() - 1);
     ++changes_;
 }
@@ -217,7 +215,7 @@ void CdxTag::erase(const std::string& key, uint32_t recno) {
 // parent's bound equal to its greatest entry.
 void CdxTag::store(Path& path, size_t level) {
     Step& step = path[level];
-    if (!encodeNode(step.node, keyLength_, shape_.pad(), file_.at(step.offset, cdx::PageSize))) {
+    if (!encodeNode(step.node, shape_.pad(), file_.at(step.offset, cdx::PageSize))) {
         split(path, level);
         return;
     }
@@ -225,13 +223,12 @@ void CdxTag::store(Path& path, size_t level) {
 }
 
 void CdxTag::updateBound(Path& path, size_t level) {
-    if (level == 0 || path[level].node.entries.empty()) return;
-    const CdxEntry& last = path[level].node.entries.back();
+    if (level == 0 || path[level].node.empty()) return;
+    const CdxEntry last = path[level].node.back();
     Step& parent = path[level - 1];
-    CdxEntry& bound = parent.node.entries[parent.index];
+    const CdxEntry bound = parent.node.entry(parent.index);
     if (bound.key == last.key && bound.recno == last.recno) return;
-    bound.key = last.key;
-    bound.recno = last.recno;
+    parent.node.set(parent.index, last.key, last.recno);
     store(path, level - 1);
 }
 
@@ -243,12 +240,9 @@ void CdxTag::setSibling(int32_t page, bool left, int32_t value) {
 
 void CdxTag::split(Path& path, size_t level) {
     Step& step = path[level];
-    CdxNode right;
+    CdxNode right(keyLength_);
     right.attributes = static_cast<uint16_t>(step.node.attributes & ~cdx::AttributeRoot);
-    const size_t half = step.node.entries.size() / 2;
-    right.entries.assign(std::make_move_iterator(step.node.entries.begin() + static_cast<long>(half)),
-                         std::make_move_iterator(step.node.entries.end()));
-    step.node.entries.resize(half);
+    step.node.moveTailTo(step.node.size() / 2, right);
     const uint32_t rightOffset = file_.allocate(cdx::PageSize);
     right.left = static_cast<int32_t>(step.offset);
     right.right = step.node.right;
@@ -258,20 +252,21 @@ void CdxTag::split(Path& path, size_t level) {
     step.node.attributes = static_cast<uint16_t>(step.node.attributes & ~cdx::AttributeRoot);
     writeNode(step.offset, step.node);
     writeNode(rightOffset, right);
-    const CdxEntry leftBound{step.node.entries.back().key, step.node.entries.back().recno, step.offset};
-    const CdxEntry rightBound{right.entries.back().key, right.entries.back().recno, rightOffset};
+    const std::string leftKey(step.node.back().key), rightKey(right.back().key);
+    const uint32_t leftRecno = step.node.back().recno, rightRecno = right.back().recno;
     if (wasRoot) {
-        CdxNode root;
+        CdxNode root(keyLength_);
         root.attributes = cdx::AttributeRoot;
-        root.entries = {leftBound, rightBound};
+        root.insert(0, leftKey, leftRecno, step.offset);
+        root.insert(1, rightKey, rightRecno, rightOffset);
         const uint32_t rootOffset = file_.allocate(cdx::PageSize);
         writeNode(rootOffset, root);
         setRoot(rootOffset);
         return;
     }
     Step& parent = path[level - 1];
-    parent.node.entries[parent.index] = leftBound;
-    parent.node.entries.insert(parent.node.entries.begin() + static_cast<long>(parent.index) + 1, rightBound);
+    parent.node.set(parent.index, leftKey, leftRecno);
+    parent.node.insert(parent.index + 1, rightKey, rightRecno, rightOffset);
     store(path, level - 1);
 }
 
@@ -281,9 +276,9 @@ void CdxTag::removeEmpty(Path& path, size_t level) {
     setSibling(step.node.left, false, step.node.right);
     setSibling(step.node.right, true, step.node.left);
     Step& parent = path[level - 1];
-    parent.node.entries.erase(parent.node.entries.begin() + static_cast<long>(parent.index));
-    if (!parent.node.entries.empty()) {
-        parent.index = std::min(parent.index, parent.node.entries.size() - 1);
+    parent.node.erase(parent.index);
+    if (!parent.node.empty()) {
+        parent.index = std::min(parent.index, parent.node.size() - 1);
         store(path, level - 1);
         return;
     }
@@ -302,9 +297,14 @@ void CdxTag::buildFrom(const std::vector<char>& keys, const std::vector<uint32_t
     const char pad = shape_.pad();
     // Leaves, left to right; each leaf's page is taken before it is written so that
     // it can name the next one.
-    std::vector<CdxEntry> level;
+    struct Bound {
+        std::string key;
+        uint32_t recno, child;
+    };
+    std::vector<Bound> level;
     LeafPacker packer(keyLength_, pad);
-    CdxNode leaf;
+    CdxNode leaf(keyLength_);
+    leaf.attributes = cdx::AttributeLeaf;
     uint32_t current = file_.allocate(cdx::PageSize);
     int32_t left = cdx::NoSibling;
     auto closeLeaf = [&](bool lastOne) {
@@ -313,10 +313,10 @@ void CdxTag::buildFrom(const std::vector<char>& keys, const std::vector<uint32_t
         leaf.left = left;
         leaf.right = lastOne ? cdx::NoSibling : static_cast<int32_t>(next);
         writeNode(current, leaf);
-        if (!leaf.entries.empty()) level.push_back({leaf.entries.back().key, leaf.entries.back().recno, current});
+        if (!leaf.empty()) level.push_back({std::string(leaf.back().key), leaf.back().recno, current});
         left = static_cast<int32_t>(current);
         current = next;
-        leaf.entries.clear();
+        leaf.clear();
         packer.reset();
     };
     for (uint32_t i : order) {
@@ -325,7 +325,7 @@ void CdxTag::buildFrom(const std::vector<char>& keys, const std::vector<uint32_t
             closeLeaf(false);
             packer.tryAdd(key, recnos[i]);
         }
-        leaf.entries.push_back({std::string(key, keyLength_), recnos[i], 0});
+        leaf.insert(leaf.size(), std::string_view(key, keyLength_), recnos[i]);
     }
     closeLeaf(true);
     uint32_t rootOffset = static_cast<uint32_t>(left);
@@ -339,20 +339,21 @@ void CdxTag::buildFrom(const std::vector<char>& keys, const std::vector<uint32_t
     // Interior levels until one node holds them all.
     const size_t capacity = interiorCapacity(keyLength_);
     while (level.size() > 1) {
-        std::vector<CdxEntry> above;
-        CdxNode node;
+        std::vector<Bound> above;
+        CdxNode node(keyLength_);
         int32_t left = cdx::NoSibling;
         for (size_t i = 0; i < level.size(); i += capacity) {
-            node.entries.assign(level.begin() + static_cast<long>(i),
-                                level.begin() + static_cast<long>(std::min(level.size(), i + capacity)));
-            const uint32_t offset = file_.allocate(cdx::PageSize);
             node.attributes = level.size() <= capacity ? cdx::AttributeRoot : 0;
+            node.clear();
+            for (size_t j = i; j < std::min(level.size(), i + capacity); ++j)
+                node.insert(node.size(), level[j].key, level[j].recno, level[j].child);
+            const uint32_t offset = file_.allocate(cdx::PageSize);
             node.left = left;
             node.right = cdx::NoSibling;
             writeNode(offset, node);
             setSibling(left, false, static_cast<int32_t>(offset));
             left = static_cast<int32_t>(offset);
-            above.push_back({node.entries.back().key, node.entries.back().recno, offset});
+            above.push_back({std::string(node.back().key), node.back().recno, offset});
             rootOffset = offset;
         }
         level = std::move(above);

@@ -22,8 +22,8 @@ struct TagPosition {
     int index = -1;
     CdxNode node;
 
-    bool valid() const { return leaf != 0 && index >= 0 && index < static_cast<int>(node.entries.size()); }
-    const CdxEntry& entry() const { return node.entries[static_cast<size_t>(index)]; }
+    bool valid() const { return leaf != 0 && index >= 0 && index < static_cast<int>(node.size()); }
+    CdxEntry entry() const { return node.entry(static_cast<size_t>(index)); }
 };
 
 // One tag of a compound index: its header, its expressions and its B-tree of keys.

@@ -22,14 +22,15 @@ using Keyed = std::pair<std::string, uint32_t>;
 std::string walkTree(const CdxTag& tag, uint32_t offset, const CdxEntry* bound, std::vector<Keyed>& out, int depth) {
     if (depth > 32) return "the tree is too deep";
     const CdxNode node = decodeNode(tag.file().at(offset, cdx::PageSize), tag.keyLength(), tag.keyShape().pad(), tag.file().size());
-    if (bound && !node.entries.empty()) {
-        const CdxEntry& last = node.entries.back();
+    if (bound && !node.empty()) {
+        const CdxEntry last = node.back();
         if (last.key != bound->key || last.recno != bound->recno)
             return "the parent's entry for page " + std::to_string(offset) + " is not its greatest key";
     }
-    for (const CdxEntry& e : node.entries) {
+    for (size_t i = 0; i < node.size(); ++i) {
+        const CdxEntry e = node.entry(i);
         if (node.isLeaf()) {
-            out.emplace_back(e.key, e.recno);
+            out.emplace_back(std::string(e.key), e.recno);
         } else if (auto problem = walkTree(tag, e.child, &e, out, depth + 1); !problem.empty()) {
             return problem;
         }
@@ -46,7 +47,7 @@ std::string checkIndex(WorkArea& area, const CdxTag& tag) {
         const uint32_t root = readLE32(tag.file().at(tag.headerOffset(), cdx::HeaderSize) + cdx::RootOffset);
         if (auto problem = walkTree(tag, root, nullptr, inTree, 0); !problem.empty()) return problem;
         std::vector<Keyed> bySiblings;
-        for (TagPosition p = tag.first(); p.valid(); tag.next(p)) bySiblings.emplace_back(p.entry().key, p.entry().recno);
+        for (TagPosition p = tag.first(); p.valid(); tag.next(p)) bySiblings.emplace_back(std::string(p.entry().key), p.entry().recno);
         if (bySiblings != inTree) return "the leaf chain differs from the tree";
         if (!std::is_sorted(inTree.begin(), inTree.end()) || std::adjacent_find(inTree.begin(), inTree.end()) != inTree.end())
             return "the keys are not in order";

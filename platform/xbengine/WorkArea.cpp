@@ -480,7 +480,7 @@ void WorkArea::step(TagPosition& position, bool forward) const {
 
 // Whether a key lies past the scope in the direction of the walk, so nothing further
 // can be in it.
-bool WorkArea::beyondScope(const std::string& key, bool forward) const {
+bool WorkArea::beyondScope(std::string_view key, bool forward) const {
     const bool upward = forward != controlling()->descending();
     auto above = [&](const std::optional<std::string>& high) { return high && compareWithSearch(key, *high) > 0; };
     auto below = [&](const std::optional<std::string>& low) { return low && compareWithSearch(key, *low) < 0; };

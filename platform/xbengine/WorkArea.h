@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace xb {
@@ -113,7 +114,7 @@ private:
     TagPosition cursorAtCurrent(bool& onCurrent);
     bool walk(TagPosition position, bool forward);
     void step(TagPosition& position, bool forward) const;
-    bool beyondScope(const std::string& key, bool forward) const;
+    bool beyondScope(std::string_view key, bool forward) const;
     void deriveFilterRange();
     TagPosition orderedStart(bool top) const;
     void orderedSkip(long count);
