@@ -89,22 +89,40 @@ void CdxTag::writeNode(uint32_t offset, const CdxNode& node) {
         throw XbError(ErrorCode::BadFile, "Index node of tag " + name_ + " overflows");
 }
 
+CdxNode& CdxTag::nodeOf(Step& step) const {
+    if (!step.decoded) step.decoded = readNode(step.offset);
+    return *step.decoded;
+}
+
+// Interior nodes hold their keys uncompressed, so the way down reads them in place;
+// only the leaf is decoded.
 CdxTag::Path CdxTag::descend(const AtOrAfter& atOrAfter) const {
     Path path;
     uint32_t offset = root();
+    const size_t entrySize = keyLength_ + 8;
     while (true) {
         if (path.size() >= MaxDepth) damaged(file_, "tag " + name_ + " is too deep or loops");
-        CdxNode node = readNode(offset);
-        size_t index = 0;
-        while (index < node.size() && !atOrAfter(node.entry(index))) ++index;
-        if (node.isLeaf()) {
+        const uint8_t* page = file_.at(offset, cdx::PageSize);
+        if (readLE16(page + cdx::AttributesOffset) & cdx::AttributeLeaf) {
+            CdxNode node = readNode(offset);
+            size_t index = 0;
+            while (index < node.size() && !atOrAfter(node.entry(index))) ++index;
             path.push_back({offset, std::move(node), index});
             return path;
         }
-        if (node.empty()) damaged(file_, "empty interior node in tag " + name_);
-        if (index == node.size()) index = node.size() - 1;
-        const uint32_t child = node.child(index);
-        path.push_back({offset, std::move(node), index});
+        const size_t count = readLE16(page + cdx::KeyCountOffset);
+        if (count == 0 || count * entrySize > cdx::InteriorAreaSize) damaged(file_, "bad interior node in tag " + name_);
+        auto entryAt = [&](size_t i) {
+            const uint8_t* e = page + cdx::InteriorEntries + i * entrySize;
+            return CdxEntry{std::string_view(reinterpret_cast<const char*>(e), keyLength_), readBE32(e + keyLength_),
+                            readBE32(e + keyLength_ + 4)};
+        };
+        size_t index = 0;
+        while (index < count - 1 && !atOrAfter(entryAt(index))) ++index;
+        const uint32_t child = entryAt(index).child;
+        if (child % cdx::PageSize || child < cdx::PageSize || child + cdx::PageSize > file_.size())
+            damaged(file_, "child page outside the file in tag " + name_);
+        path.push_back({offset, std::nullopt, index});
         offset = child;
     }
 }
@@ -138,7 +156,7 @@ void CdxTag::skipEmptyForward(TagPosition& p) const {
 
 TagPosition CdxTag::positionAt(const AtOrAfter& atOrAfter) const {
     Path path = descend(atOrAfter);
-    TagPosition p{path.back().offset, static_cast<int>(path.back().index), std::move(path.back().node)};
+    TagPosition p{path.back().offset, static_cast<int>(path.back().index), std::move(nodeOf(path.back()))};
     skipEmptyForward(p);
     return p;
 }
@@ -152,7 +170,8 @@ TagPosition CdxTag::last() const {
     if (!p.leaf) {
         // Past the greatest entry: step back from the rightmost leaf.
         Path path = descend([](const CdxEntry&) { return false; });
-        p = {path.back().offset, static_cast<int>(path.back().node.size()), std::move(path.back().node)};
+        CdxNode& leaf = nodeOf(path.back());
+        p = {path.back().offset, static_cast<int>(leaf.size()), std::move(leaf)};
         prev(p);
     }
     return p;
@@ -195,7 +214,7 @@ TagPosition CdxTag::upperBoundPrefix(const std::string& search) const {
 void CdxTag::insert(const std::string& key, uint32_t recno) {
     Path path = descend([&](const CdxEntry& e) { return compareEntries(e, key, recno) >= 0; });
     Step& leaf = path.back();
-    leaf.node.insert(leaf.index, key, recno);
+    nodeOf(leaf).insert(leaf.index, key, recno);
     store(path, path.size() - 1);
     ++changes_;
 }
@@ -203,10 +222,11 @@ void CdxTag::insert(const std::string& key, uint32_t recno) {
 void CdxTag::erase(const std::string& key, uint32_t recno) {
     Path path = descend([&](const CdxEntry& e) { return compareEntries(e, key, recno) >= 0; });
     Step& leaf = path.back();
-    if (leaf.index >= leaf.node.size() || compareEntries(leaf.node.entry(leaf.index), key, recno) != 0)
+    CdxNode& node = nodeOf(leaf);
+    if (leaf.index >= node.size() || compareEntries(node.entry(leaf.index), key, recno) != 0)
         damaged(file_, "a key of record " + std::to_string(recno) + " is missing from tag " + name_);
-    leaf.node.erase(leaf.index);
-    if (leaf.node.empty() && path.size() > 1) removeEmpty(path, path.size() - 1);
+    node.erase(leaf.index);
+    if (node.empty() && path.size() > 1) removeEmpty(path, path.size() - 1);
     else store(path, path.size() - 1);
     ++changes_;
 }
@@ -215,7 +235,7 @@ void CdxTag::erase(const std::string& key, uint32_t recno) {
 // parent's bound equal to its greatest entry.
 void CdxTag::store(Path& path, size_t level) {
     Step& step = path[level];
-    if (!encodeNode(step.node, shape_.pad(), file_.at(step.offset, cdx::PageSize))) {
+    if (!encodeNode(nodeOf(step), shape_.pad(), file_.at(step.offset, cdx::PageSize))) {
         split(path, level);
         return;
     }
@@ -223,12 +243,13 @@ void CdxTag::store(Path& path, size_t level) {
 }
 
 void CdxTag::updateBound(Path& path, size_t level) {
-    if (level == 0 || path[level].node.empty()) return;
-    const CdxEntry last = path[level].node.back();
+    if (level == 0 || nodeOf(path[level]).empty()) return;
+    const CdxEntry last = nodeOf(path[level]).back();
     Step& parent = path[level - 1];
-    const CdxEntry bound = parent.node.entry(parent.index);
+    CdxNode& parentNode = nodeOf(parent);
+    const CdxEntry bound = parentNode.entry(parent.index);
     if (bound.key == last.key && bound.recno == last.recno) return;
-    parent.node.set(parent.index, last.key, last.recno);
+    parentNode.set(parent.index, last.key, last.recno);
     store(path, level - 1);
 }
 
@@ -240,20 +261,21 @@ void CdxTag::setSibling(int32_t page, bool left, int32_t value) {
 
 void CdxTag::split(Path& path, size_t level) {
     Step& step = path[level];
+    CdxNode& node = nodeOf(step);
     CdxNode right(keyLength_);
-    right.attributes = static_cast<uint16_t>(step.node.attributes & ~cdx::AttributeRoot);
-    step.node.moveTailTo(step.node.size() / 2, right);
+    right.attributes = static_cast<uint16_t>(node.attributes & ~cdx::AttributeRoot);
+    node.moveTailTo(node.size() / 2, right);
     const uint32_t rightOffset = file_.allocate(cdx::PageSize);
     right.left = static_cast<int32_t>(step.offset);
-    right.right = step.node.right;
-    setSibling(step.node.right, true, static_cast<int32_t>(rightOffset));
-    step.node.right = static_cast<int32_t>(rightOffset);
-    const bool wasRoot = step.node.isRoot();
-    step.node.attributes = static_cast<uint16_t>(step.node.attributes & ~cdx::AttributeRoot);
-    writeNode(step.offset, step.node);
+    right.right = node.right;
+    setSibling(node.right, true, static_cast<int32_t>(rightOffset));
+    node.right = static_cast<int32_t>(rightOffset);
+    const bool wasRoot = node.isRoot();
+    node.attributes = static_cast<uint16_t>(node.attributes & ~cdx::AttributeRoot);
+    writeNode(step.offset, node);
     writeNode(rightOffset, right);
-    const std::string leftKey(step.node.back().key), rightKey(right.back().key);
-    const uint32_t leftRecno = step.node.back().recno, rightRecno = right.back().recno;
+    const std::string leftKey(node.back().key), rightKey(right.back().key);
+    const uint32_t leftRecno = node.back().recno, rightRecno = right.back().recno;
     if (wasRoot) {
         CdxNode root(keyLength_);
         root.attributes = cdx::AttributeRoot;
@@ -265,20 +287,22 @@ void CdxTag::split(Path& path, size_t level) {
         return;
     }
     Step& parent = path[level - 1];
-    parent.node.set(parent.index, leftKey, leftRecno);
-    parent.node.insert(parent.index + 1, rightKey, rightRecno, rightOffset);
+    CdxNode& parentNode = nodeOf(parent);
+    parentNode.set(parent.index, leftKey, leftRecno);
+    parentNode.insert(parent.index + 1, rightKey, rightRecno, rightOffset);
     store(path, level - 1);
 }
 
 // Takes an emptied node out of the tree: out of its sibling chain and out of its parent.
 void CdxTag::removeEmpty(Path& path, size_t level) {
-    Step& step = path[level];
-    setSibling(step.node.left, false, step.node.right);
-    setSibling(step.node.right, true, step.node.left);
+    CdxNode& node = nodeOf(path[level]);
+    setSibling(node.left, false, node.right);
+    setSibling(node.right, true, node.left);
     Step& parent = path[level - 1];
-    parent.node.erase(parent.index);
-    if (!parent.node.empty()) {
-        parent.index = std::min(parent.index, parent.node.size() - 1);
+    CdxNode& parentNode = nodeOf(parent);
+    parentNode.erase(parent.index);
+    if (!parentNode.empty()) {
+        parent.index = std::min(parent.index, parentNode.size() - 1);
         store(path, level - 1);
         return;
     }
@@ -287,9 +311,9 @@ void CdxTag::removeEmpty(Path& path, size_t level) {
         return;
     }
     // The root lost its last child: the tree is an empty leaf again.
-    parent.node.attributes = cdx::AttributeRoot | cdx::AttributeLeaf;
-    parent.node.left = parent.node.right = cdx::NoSibling;
-    writeNode(parent.offset, parent.node);
+    parentNode.attributes = cdx::AttributeRoot | cdx::AttributeLeaf;
+    parentNode.left = parentNode.right = cdx::NoSibling;
+    writeNode(parent.offset, parentNode);
 }
 
 void CdxTag::buildFrom(const std::vector<char>& keys, const std::vector<uint32_t>& recnos,

@@ -75,8 +75,8 @@ public:
 private:
     struct Step {
         uint32_t offset;
-        CdxNode node;
-        size_t index;  // the child taken, or the leaf entry
+        std::optional<CdxNode> decoded;  // interior nodes are decoded only to be changed
+        size_t index;                    // the child taken, or the leaf entry
     };
     using Path = std::vector<Step>;
     using AtOrAfter = std::function<bool(const CdxEntry&)>;
@@ -84,6 +84,7 @@ private:
     uint32_t root() const;
     void setRoot(uint32_t offset);
     CdxNode readNode(uint32_t offset) const;
+    CdxNode& nodeOf(Step& step) const;
     void writeNode(uint32_t offset, const CdxNode& node);
     Path descend(const AtOrAfter& atOrAfter) const;
     TagPosition positionAt(const AtOrAfter& atOrAfter) const;
