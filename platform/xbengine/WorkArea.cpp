@@ -17,7 +17,7 @@ WorkArea::WorkArea(std::unique_ptr<DbfTable> table, std::string alias, int drive
       record_(table_->header().recordLength, ' '), saved_(record_), currentYear_(xb::currentYear()),
       orders_(table_->header(), [this](const uint8_t* record, uint32_t recno) { return contextFor(record, recno); }) {
     indexFieldNames();
-    openStructuralIndex();
+    if (driver_ == 2 || driver_ == 12) openStructuralIndex();  // the drivers that keep a compound index
     goTop();
 }
 
