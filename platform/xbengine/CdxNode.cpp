@@ -5,6 +5,7 @@
 #include "XbError.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace xb {
@@ -37,14 +38,34 @@ LeafShape shapeFor(uint32_t keyLength, uint32_t maxRecno) {
     return {bytes * 8 - 2 * countBits, countBits, countBits, bytes};
 }
 
+// Both run for every key each time a leaf is written, so they compare eight bytes at a
+// time (keys are often mostly padding, or share long prefixes).
 size_t trailingPad(std::string_view key, char pad) {
-    const size_t last = key.find_last_not_of(pad);
-    return last == std::string_view::npos ? key.size() : key.size() - last - 1;
+    const uint64_t padWord = 0x0101010101010101ULL * static_cast<uint8_t>(pad);
+    size_t n = key.size();
+    while (n >= 8) {
+        uint64_t word;
+        std::memcpy(&word, key.data() + n - 8, 8);
+        if (word != padWord) break;
+        n -= 8;
+    }
+    while (n > 0 && key[n - 1] == pad) --n;
+    return key.size() - n;
 }
+
+static_assert(std::endian::native == std::endian::little, "the byte found first is the lowest of the word");
 
 size_t commonPrefix(std::string_view a, std::string_view b, size_t limit) {
     limit = std::min({limit, a.size(), b.size()});
-    return static_cast<size_t>(std::mismatch(a.begin(), a.begin() + static_cast<long>(limit), b.begin()).first - a.begin());
+    size_t i = 0;
+    for (; i + 8 <= limit; i += 8) {
+        uint64_t x, y;
+        std::memcpy(&x, a.data() + i, 8);
+        std::memcpy(&y, b.data() + i, 8);
+        if (x != y) return i + static_cast<size_t>(std::countr_zero(x ^ y)) / 8;
+    }
+    while (i < limit && a[i] == b[i]) ++i;
+    return i;
 }
 
 CdxNode decodeLeaf(const uint8_t* page, CdxNode node, size_t count, uint32_t keyLength, char pad) {
