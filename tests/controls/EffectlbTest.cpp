@@ -25,10 +25,6 @@ struct Scene {
     QImage image() { return rendered(*parent); }
 };
 
-void mouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
-    QMouseEvent event(type, at, w->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
-    QApplication::sendEvent(w, &event);
-}
 
 }  // namespace
 
@@ -117,13 +113,13 @@ private slots:
         scene.image();
         TEffectLabel* label = scene.label;
         label->setAsButton(true);
-        mouse(label, QEvent::MouseButtonPress, QPoint(10, 10), Qt::LeftButton);
+        sendMouse(label, QEvent::MouseButtonPress, QPoint(10, 10), Qt::LeftButton);
         QCOMPARE(label->EffectStyle(), TEffectStyle::esSunken);
-        mouse(label, QEvent::MouseMove, QPoint(500, 10), Qt::LeftButton);
+        sendMouse(label, QEvent::MouseMove, QPoint(500, 10), Qt::LeftButton);
         QCOMPARE(label->EffectStyle(), TEffectStyle::esRaised);
-        mouse(label, QEvent::MouseMove, QPoint(10, 10), Qt::LeftButton);
+        sendMouse(label, QEvent::MouseMove, QPoint(10, 10), Qt::LeftButton);
         QCOMPARE(label->EffectStyle(), TEffectStyle::esSunken);
-        mouse(label, QEvent::MouseButtonRelease, QPoint(10, 10), Qt::NoButton);
+        sendMouse(label, QEvent::MouseButtonRelease, QPoint(10, 10), Qt::NoButton);
         QCOMPARE(label->EffectStyle(), TEffectStyle::esRaised);
         QCOMPARE(label->AsButton(), true);
     }

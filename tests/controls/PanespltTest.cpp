@@ -23,16 +23,12 @@ std::unique_ptr<TPaneSplit> mainWindowSplit(int width = 200, int height = 300) {
     return split;
 }
 
-void mouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
-    QMouseEvent event(type, at, w->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
-    QApplication::sendEvent(w, &event);
-}
 
 // Presses on the bar, drags to y and lets go at release (the bar's own row: none).
 void drag(TPaneSplit& split, int from, int to, int release) {
-    mouse(&split, QEvent::MouseButtonPress, QPoint(50, from), Qt::LeftButton);
-    mouse(&split, QEvent::MouseMove, QPoint(50, to), Qt::LeftButton);
-    mouse(&split, QEvent::MouseButtonRelease, QPoint(50, release), Qt::NoButton);
+    sendMouse(&split, QEvent::MouseButtonPress, QPoint(50, from), Qt::LeftButton);
+    sendMouse(&split, QEvent::MouseMove, QPoint(50, to), Qt::LeftButton);
+    sendMouse(&split, QEvent::MouseButtonRelease, QPoint(50, release), Qt::NoButton);
 }
 
 }  // namespace
@@ -90,22 +86,22 @@ private slots:
 
     void theCursorMarksTheBarUnlessLocked() {
         auto split = mainWindowSplit();
-        mouse(split.get(), QEvent::MouseMove, QPoint(50, 210), Qt::NoButton);
+        sendMouse(split.get(), QEvent::MouseMove, QPoint(50, 210), Qt::NoButton);
         QCOMPARE(split->cursor().shape(), Qt::SplitVCursor);
-        mouse(split.get(), QEvent::MouseMove, QPoint(50, 20), Qt::NoButton);
+        sendMouse(split.get(), QEvent::MouseMove, QPoint(50, 20), Qt::NoButton);
         QCOMPARE(split->cursor().shape(), Qt::ArrowCursor);
         split->setLocked(true);
-        mouse(split.get(), QEvent::MouseMove, QPoint(50, 210), Qt::NoButton);
+        sendMouse(split.get(), QEvent::MouseMove, QPoint(50, 210), Qt::NoButton);
         QCOMPARE(split->cursor().shape(), Qt::ArrowCursor);
     }
 
     void autoUpdateMovesThePanesWhileDragging() {
         auto split = mainWindowSplit();
         split->setAutoUpdate(true);
-        mouse(split.get(), QEvent::MouseButtonPress, QPoint(50, 209), Qt::LeftButton);
-        mouse(split.get(), QEvent::MouseMove, QPoint(50, 101), Qt::LeftButton);
+        sendMouse(split.get(), QEvent::MouseButtonPress, QPoint(50, 209), Qt::LeftButton);
+        sendMouse(split.get(), QEvent::MouseMove, QPoint(50, 101), Qt::LeftButton);
         QCOMPARE(split->BarPosition(), 100);
-        mouse(split.get(), QEvent::MouseButtonRelease, QPoint(50, 101), Qt::NoButton);
+        sendMouse(split.get(), QEvent::MouseButtonRelease, QPoint(50, 101), Qt::NoButton);
     }
 
     void changingOrientationReclampsThePosition() {

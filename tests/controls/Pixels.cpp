@@ -1,5 +1,7 @@
 #include "Pixels.h"
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <QTest>
 
 QRect boxOf(const QImage& image, const QColor& colour) {
@@ -40,4 +42,9 @@ QFont crispFont(const QString& family, int pixelSize, bool bold) {
     f.setBold(bold);
     f.setStyleStrategy(QFont::NoAntialias);
     return f;
+}
+
+void sendMouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+    QMouseEvent event(type, at, widget->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
 }

@@ -25,10 +25,6 @@ struct Scene {
     QImage image() { return rendered(*parent); }
 };
 
-void sendMouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
-    QMouseEvent event(type, at, w->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
-    QApplication::sendEvent(w, &event);
-}
 
 }  // namespace
 
