@@ -37,8 +37,8 @@ void writeHeader(uint8_t* h, uint32_t keyLength, uint8_t options, bool descendin
 
 }  // namespace
 
-CdxFile::CdxFile(const std::string& path, bool writable)
-    : file_(path, writable ? PosixFile::Access::ReadWrite : PosixFile::Access::ReadOnly) {
+CdxFile::CdxFile(const std::string& path, bool writable, bool soleUser)
+    : file_(path, writable ? PosixFile::Access::ReadWrite : PosixFile::Access::ReadOnly), soleUser_(soleUser) {
     map_ = std::make_unique<MappedFile>(file_);
     end_ = map_->size();
     if (end_ < cdx::HeaderSize + cdx::PageSize || end_ > UINT32_MAX)

@@ -14,7 +14,8 @@ namespace xb {
 class CdxFile {
 public:
     // Opens an existing file; throws XbError (BadFile) for a damaged directory or header.
-    CdxFile(const std::string& path, bool writable);
+    // soleUser: no other program can change the file while it is open.
+    CdxFile(const std::string& path, bool writable, bool soleUser);
     ~CdxFile();
     CdxFile(const CdxFile&) = delete;
     CdxFile& operator=(const CdxFile&) = delete;
@@ -24,6 +25,7 @@ public:
 
     const std::string& path() const { return file_.path(); }
     bool writable() const { return file_.writable(); }
+    bool soleUser() const { return soleUser_; }
     const std::vector<std::unique_ptr<CdxTag>>& tags() const { return tags_; }
     CdxTag* tag(const std::string& name) const;  // any case
 
@@ -47,6 +49,7 @@ private:
     std::unique_ptr<MappedFile> map_;
     uint64_t end_ = 0;      // end of the pages in use; the mapping may reserve more
     bool grown_ = false;
+    bool soleUser_;
     std::unique_ptr<CdxTag> directory_;
     std::vector<std::unique_ptr<CdxTag>> tags_;
 };

@@ -80,13 +80,34 @@ uint32_t CdxTag::root() const {
 
 void CdxTag::setRoot(uint32_t offset) { writeLE32(file_.at(headerOffset_, cdx::HeaderSize) + cdx::RootOffset, offset); }
 
+namespace {
+
+constexpr size_t CachedLeaves = 16;
+
+}  // namespace
+
 CdxNode CdxTag::readNode(uint32_t offset) const {
-    return decodeNode(file_.at(offset, cdx::PageSize), keyLength_, shape_.pad(), file_.size());
+    if (auto cached = leaves_.find(offset); cached != leaves_.end()) return cached->second;
+    CdxNode node = decodeNode(file_.at(offset, cdx::PageSize), keyLength_, shape_.pad(), file_.size());
+    if (file_.soleUser() && node.isLeaf()) {
+        if (leaves_.size() >= CachedLeaves) leaves_.clear();
+        leaves_.emplace(offset, node);
+    }
+    return node;
+}
+
+// Writes the node into its page and keeps the cached copy the same as the page.
+bool CdxTag::encodeAt(uint32_t offset, const CdxNode& node) {
+    if (!encodeNode(node, shape_.pad(), file_.at(offset, cdx::PageSize))) return false;
+    if (auto cached = leaves_.find(offset); cached != leaves_.end()) {
+        if (node.isLeaf()) cached->second = node;
+        else leaves_.erase(cached);
+    }
+    return true;
 }
 
 void CdxTag::writeNode(uint32_t offset, const CdxNode& node) {
-    if (!encodeNode(node, shape_.pad(), file_.at(offset, cdx::PageSize)))
-        throw XbError(ErrorCode::BadFile, "Index node of tag " + name_ + " overflows");
+    if (!encodeAt(offset, node)) throw XbError(ErrorCode::BadFile, "Index node of tag " + name_ + " overflows");
 }
 
 CdxNode& CdxTag::nodeOf(Step& step) const {
@@ -105,8 +126,17 @@ CdxTag::Path CdxTag::descend(const AtOrAfter& atOrAfter) const {
         const uint8_t* page = file_.at(offset, cdx::PageSize);
         if (readLE16(page + cdx::AttributesOffset) & cdx::AttributeLeaf) {
             CdxNode node = readNode(offset);
-            size_t index = 0;
-            while (index < node.size() && !atOrAfter(node.entry(index))) ++index;
+            // Entries are in order, so the first one at or after the target is found by halves.
+            size_t index = 0, count = node.size();
+            while (count > 0) {
+                const size_t half = count / 2;
+                if (atOrAfter(node.entry(index + half))) {
+                    count = half;
+                } else {
+                    index += half + 1;
+                    count -= half + 1;
+                }
+            }
             path.push_back({offset, std::move(node), index});
             return path;
         }
@@ -235,7 +265,7 @@ void CdxTag::erase(const std::string& key, uint32_t recno) {
 // parent's bound equal to its greatest entry.
 void CdxTag::store(Path& path, size_t level) {
     Step& step = path[level];
-    if (!encodeNode(nodeOf(step), shape_.pad(), file_.at(step.offset, cdx::PageSize))) {
+    if (!encodeAt(step.offset, nodeOf(step))) {
         split(path, level);
         return;
     }
@@ -257,6 +287,8 @@ void CdxTag::setSibling(int32_t page, bool left, int32_t value) {
     if (page == cdx::NoSibling) return;
     uint8_t* p = file_.at(static_cast<uint32_t>(page), cdx::PageSize);
     writeLE32(p + (left ? cdx::LeftSiblingOffset : cdx::RightSiblingOffset), static_cast<uint32_t>(value));
+    if (auto cached = leaves_.find(static_cast<uint32_t>(page)); cached != leaves_.end())
+        (left ? cached->second.left : cached->second.right) = value;
 }
 
 void CdxTag::split(Path& path, size_t level) {
@@ -319,6 +351,7 @@ void CdxTag::removeEmpty(Path& path, size_t level) {
 void CdxTag::buildFrom(const std::vector<char>& keys, const std::vector<uint32_t>& recnos,
                        const std::vector<uint32_t>& order) {
     const char pad = shape_.pad();
+    leaves_.clear();
     // Leaves, left to right; each leaf's page is taken before it is written so that
     // it can name the next one.
     struct Bound {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace xb {
@@ -84,6 +85,7 @@ private:
     uint32_t root() const;
     void setRoot(uint32_t offset);
     CdxNode readNode(uint32_t offset) const;
+    bool encodeAt(uint32_t offset, const CdxNode& node);
     CdxNode& nodeOf(Step& step) const;
     void writeNode(uint32_t offset, const CdxNode& node);
     Path descend(const AtOrAfter& atOrAfter) const;
@@ -107,6 +109,9 @@ private:
     std::unique_ptr<Expression> key_, for_;
     KeyShape shape_;
     uint64_t changes_ = 0;
+    // Leaves decoded lately, for a file no one else changes: appends keep landing in the
+    // same few leaves.
+    mutable std::unordered_map<uint32_t, CdxNode> leaves_;
 };
 
 }  // namespace xb

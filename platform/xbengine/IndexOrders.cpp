@@ -9,7 +9,7 @@ namespace xb {
 
 int IndexOrders::open(const std::string& path, bool writable) {
     if (CdxFile* open = file(path)) return open->tags().empty() ? 0 : orderOf(open->tags().front().get());
-    auto cdx = std::make_unique<CdxFile>(path, writable);
+    auto cdx = std::make_unique<CdxFile>(path, writable, soleUser_);
     std::vector<uint8_t> blank(header_.recordLength);
     blankRecord(header_, blank.data());
     for (const auto& tag : cdx->tags()) tag->bind(header_, context_(blank.data(), 0));

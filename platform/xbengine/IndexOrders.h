@@ -17,7 +17,9 @@ class IndexOrders {
 public:
     using Context = std::function<EvalContext(const uint8_t* record, uint32_t recno)>;
 
-    IndexOrders(const DbfHeader& header, Context context) : header_(header), context_(std::move(context)) {}
+    // soleUser: the table is open exclusively, so no one else changes its index files.
+    IndexOrders(const DbfHeader& header, Context context, bool soleUser)
+        : header_(header), context_(std::move(context)), soleUser_(soleUser) {}
 
     // Opens an index file (once) and answers the order of its first tag.
     int open(const std::string& path, bool writable);
@@ -40,6 +42,7 @@ public:
 private:
     const DbfHeader& header_;
     Context context_;
+    bool soleUser_;
     std::vector<std::unique_ptr<CdxFile>> files_;
     std::vector<CdxTag*> orders_;
 };

@@ -15,7 +15,8 @@ namespace xb {
 WorkArea::WorkArea(std::unique_ptr<DbfTable> table, std::string alias, int driver, const EngineSettings& settings)
     : table_(std::move(table)), alias_(std::move(alias)), driver_(driver), settings_(settings),
       record_(table_->header().recordLength, ' '), saved_(record_), currentYear_(xb::currentYear()),
-      orders_(table_->header(), [this](const uint8_t* record, uint32_t recno) { return contextFor(record, recno); }) {
+      orders_(table_->header(), [this](const uint8_t* record, uint32_t recno) { return contextFor(record, recno); },
+              table_->mode() == DbfTable::Mode::Exclusive) {
     indexFieldNames();
     if (driver_ == 2 || driver_ == 12) openStructuralIndex();  // the drivers that keep a compound index
     goTop();
