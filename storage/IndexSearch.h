@@ -10,6 +10,13 @@
 // the controlling one by tag name, key searches, key ranges and key texts.
 namespace storage {
 
+using dataset::CursorProperties;
+using dataset::FieldDesc;
+using dataset::IndexDesc;
+using dataset::RecordProperties;
+namespace fieldtype = dataset::fieldtype;
+using dataset::DayNumberOf18991230;
+
 enum class SearchMode { Equal = 0, Greater = 1, GreaterOrEqual = 2 };
 
 // Order 0 describes the controlling order.

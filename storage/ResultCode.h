@@ -1,19 +1,20 @@
 #pragma once
 
+#include "CursorTypes.h"
+
 #include <cstdint>
 #include <string>
 
 namespace storage {
 
-// The 16-bit result of every table cursor operation; 0 is success.
-using ResultCode = uint16_t;
+using dataset::ResultCode;
 
 namespace rc {
 constexpr ResultCode Success = 0;
 constexpr ResultCode EngineUnusable = 99;
-constexpr ResultCode BeginningOfData = 0x2201;
-constexpr ResultCode EndOfData = 0x2202;
-constexpr ResultCode RecordNotVisible = 0x2205;
+constexpr ResultCode BeginningOfData = dataset::BeginningOfData;
+constexpr ResultCode EndOfData = dataset::EndOfData;
+constexpr ResultCode RecordNotVisible = dataset::RecordNotVisible;
 constexpr ResultCode KeyNotFound = 0x2206;
 constexpr ResultCode NoConfigurationEntry = 0x2208;
 constexpr ResultCode NoWorkArea = 0x2706;

@@ -14,6 +14,13 @@
 // work area and selects the one before it again on every way out.
 namespace storage {
 
+using dataset::CursorProperties;
+using dataset::FieldDesc;
+using dataset::IndexDesc;
+using dataset::RecordProperties;
+namespace fieldtype = dataset::fieldtype;
+using dataset::DayNumberOf18991230;
+
 // Handles beyond the work areas.
 constexpr uint32_t FieldListHandle = 260;
 constexpr uint32_t EmptyListHandle = 261;

@@ -2,8 +2,16 @@
 
 #include <cstdint>
 
-// The records the dataset framework and the table cursor layer exchange.
-namespace storage {
+// The records the dataset framework and a database driver's cursor layer exchange.
+namespace dataset {
+
+// The 16-bit result of every cursor operation; 0 is success.
+using ResultCode = uint16_t;
+constexpr ResultCode Success = 0;
+// Codes a move may answer that are not errors.
+constexpr ResultCode BeginningOfData = 0x2201;
+constexpr ResultCode EndOfData = 0x2202;
+constexpr ResultCode RecordNotVisible = 0x2205;
 
 // Field types as the framework knows them.
 namespace fieldtype {
@@ -60,4 +68,4 @@ struct IndexDesc {
 // The day number of 30 December 1899, the framework's day 0 of its date-time values.
 constexpr int32_t DayNumberOf18991230 = 693594;
 
-}  // namespace storage
+}  // namespace dataset
