@@ -1,0 +1,172 @@
+#include "TDBGrid.h"
+
+#include "TTable.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWheelEvent>
+#include <algorithm>
+
+namespace dataset {
+
+int GridRows::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : static_cast<int>(rows_.size()); }
+
+int GridRows::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : static_cast<int>(titles_.size()); }
+
+QVariant GridRows::data(const QModelIndex& index, int role) const {
+    if (role != Qt::DisplayRole || !index.isValid()) return {};
+    const auto& row = rows_[static_cast<size_t>(index.row())];
+    const size_t field = static_cast<size_t>(fieldIndexes_[static_cast<size_t>(index.column())]);
+    return field < row.size() ? row[field] : QString();
+}
+
+QVariant GridRows::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role != Qt::DisplayRole || orientation != Qt::Horizontal || section >= columnCount()) return {};
+    return titles_[static_cast<size_t>(section)];
+}
+
+void GridRows::show(std::vector<QString> titles, std::vector<int> fieldIndexes, std::vector<std::vector<QString>> rows) {
+    beginResetModel();
+    titles_ = std::move(titles);
+    fieldIndexes_ = std::move(fieldIndexes);
+    rows_ = std::move(rows);
+    endResetModel();
+}
+
+TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent) {
+    setModel(&rows_);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setShowGrid(true);
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    horizontalHeader()->setHighlightSections(false);
+}
+
+int TDBGrid::visibleRows() const {
+    const int rowHeight = std::max(1, verticalHeader()->defaultSectionSize());
+    return std::max(1, viewport()->height() / rowHeight);
+}
+
+int TDBGrid::SelectedField() const {
+    TTable* table = DataSet();
+    const QModelIndex index = currentIndex();
+    if (!table || !index.isValid()) return -1;
+    int column = 0;
+    for (size_t i = 0; i < table->Fields().size(); ++i) {
+        if (!table->Fields()[i]->Visible) continue;
+        if (column++ == index.column()) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void TDBGrid::activeChanged() {
+    currentRow_ = 0;
+    reload();
+    setColumnWidths();
+}
+
+// Widths count characters of the grid's font, as the fields' display widths do.
+void TDBGrid::setColumnWidths() {
+    TTable* table = DataSet();
+    if (!table || !table->Active()) return;
+    const int charWidth = fontMetrics().averageCharWidth();
+    int column = 0;
+    for (const auto& field : table->Fields())
+        if (field->Visible) setColumnWidth(column++, field->DisplayWidth * charWidth + 6);
+}
+
+void TDBGrid::reload() {
+    TTable* table = DataSet();
+    if (reloading_) return;
+    reloading_ = true;
+    std::vector<QString> titles;
+    std::vector<int> fieldIndexes;
+    std::vector<std::vector<QString>> rows;
+    if (table && table->Active() && !table->ControlsDisabled()) {
+        for (size_t i = 0; i < table->Fields().size(); ++i) {
+            if (!table->Fields()[i]->Visible) continue;
+            titles.push_back(table->Fields()[i]->DisplayLabel);
+            fieldIndexes.push_back(static_cast<int>(i));
+        }
+        const int visible = visibleRows();
+        currentRow_ = std::clamp(currentRow_, 0, visible - 1);
+        int current = 0;
+        for (auto& row : table->RowsAround(currentRow_, visible - 1 - currentRow_, current)) rows.push_back(std::move(row.texts));
+        // Near the end there may be fewer rows below: show more above instead.
+        if (static_cast<int>(rows.size()) < visible && current == currentRow_) {
+            rows.clear();
+            for (auto& row : table->RowsAround(visible - 1, visible - 1 - currentRow_, current)) rows.push_back(std::move(row.texts));
+            const int excess = static_cast<int>(rows.size()) - visible;
+            if (excess > 0) {
+                rows.erase(rows.begin(), rows.begin() + excess);
+                current -= excess;
+            }
+        }
+        currentRow_ = current;
+    }
+    const int column = std::max(0, currentIndex().column());
+    rows_.show(std::move(titles), std::move(fieldIndexes), std::move(rows));
+    if (rows_.rowCount() > 0) setCurrentIndex(rows_.index(currentRow_, std::min(column, rows_.columnCount() - 1)));
+    reloading_ = false;
+}
+
+void TDBGrid::moveBy(int distance) {
+    TTable* table = DataSet();
+    if (!table || !table->Active()) return;
+    const int moved = table->MoveBy(distance);
+    currentRow_ += moved;
+    reload();
+}
+
+void TDBGrid::keyPressEvent(QKeyEvent* event) {
+    emit OnKeyDown(event->key(), event->modifiers());
+    TTable* table = DataSet();
+    if (!table || !table->Active()) return;
+    switch (event->key()) {
+    case Qt::Key_Down: moveBy(1); break;
+    case Qt::Key_Up: moveBy(-1); break;
+    case Qt::Key_PageDown: moveBy(visibleRows() - 1); break;
+    case Qt::Key_PageUp: moveBy(-(visibleRows() - 1)); break;
+    case Qt::Key_Home:
+        table->First();
+        currentRow_ = 0;
+        reload();
+        break;
+    case Qt::Key_End:
+        table->Last();
+        currentRow_ = visibleRows() - 1;
+        reload();
+        break;
+    case Qt::Key_Left:
+    case Qt::Key_Right: QTableView::keyPressEvent(event); break;
+    default: break;
+    }
+}
+
+void TDBGrid::wheelEvent(QWheelEvent* event) {
+    const int steps = event->angleDelta().y() / 120;
+    if (steps) moveBy(-steps * 3);
+}
+
+void TDBGrid::mousePressEvent(QMouseEvent* event) {
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (index.isValid() && index.row() != currentRow_) moveBy(index.row() - currentRow_);
+    if (index.isValid()) setCurrentIndex(rows_.index(currentRow_, index.column()));
+}
+
+void TDBGrid::mouseDoubleClickEvent(QMouseEvent* event) {
+    mousePressEvent(event);
+    emit OnDblClick();
+}
+
+void TDBGrid::resizeEvent(QResizeEvent* event) {
+    QTableView::resizeEvent(event);
+    reload();
+}
+
+}  // namespace dataset

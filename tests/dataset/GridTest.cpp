@@ -1,0 +1,116 @@
+// The data-aware grid and memo over a small task table: the cells they show, and keys,
+// the wheel and clicks moving the table.
+
+#include "MessageBoxes.h"
+#include "StorageDriver.h"
+#include "TDBGrid.h"
+#include "TDBMemo.h"
+#include "TTable.h"
+#include "TableCursor.h"
+#include "xbengine.h"
+
+#include <QHeaderView>
+#include <QTest>
+#include <filesystem>
+
+using dataset::TTable;
+
+class GridTest : public QObject {
+    Q_OBJECT
+private:
+    std::string dir;
+    storage::StorageDriver driver;
+    std::unique_ptr<TTable> table;
+    std::unique_ptr<dataset::TDataSource> source;
+
+    QString task() { return table->FieldByName("DESCRIPT").AsString(); }
+
+private slots:
+    void init() {
+        ui::setMessageHandler([](const ui::MessageRequest&) { return QMessageBox::Ok; });
+        std::string pattern = (std::filesystem::temp_directory_path() / "quillet-grid-XXXXXX").string();
+        dir = mkdtemp(pattern.data());
+        storage::EngineStart();
+        xb_CreateNew((dir + "/QUILL.DBF").c_str(), "XXXXXXXXXX", 2, 3);
+        xb_CreateField("DATE", "C", 8, 0);
+        xb_CreateField("DESCRIPT", "C", 50, 0);
+        xb_CreateField("NOTE", "M", 10, 0);
+        QVERIFY(xb_CreateExec());
+        for (int i = 1; i <= 9; ++i) {
+            xb_AppendBlank();
+            xb_Replace("DATE", XB_REPLACE_TEXT, ("1998010" + std::to_string(i)).c_str());
+            xb_Replace("DESCRIPT", XB_REPLACE_TEXT, ("task " + std::to_string(i)).c_str());
+            xb_Replace("NOTE", XB_REPLACE_MEMO, ("note " + std::to_string(i)).c_str());
+        }
+        xb_CloseAll();
+        table = std::make_unique<TTable>(driver);
+        table->DatabaseName = QString::fromStdString(dir);
+        table->TableName = "QUILL.DBF";
+        source = std::make_unique<dataset::TDataSource>();
+        source->setDataSet(table.get());
+        table->Open();
+        table->FieldByName("NOTE").Visible = false;
+        table->FieldByName("DESCRIPT").DisplayLabel = "Task";
+    }
+    void cleanup() {
+        source.reset();
+        table.reset();
+        storage::EngineStop();
+        std::filesystem::remove_all(dir);
+        ui::setMessageHandler({});
+    }
+
+    void theGridShowsTheVisibleFieldsOfTheRowsItHasRoomFor() {
+        dataset::TDBGrid grid;
+        grid.resize(300, grid.horizontalHeader()->height() + 4 * grid.verticalHeader()->defaultSectionSize() + 4);
+        grid.setDataSource(source.get());
+        grid.show();
+        QCOMPARE(grid.model()->columnCount(), 2);
+        QCOMPARE(grid.model()->headerData(1, Qt::Horizontal).toString(), QString("Task"));
+        QCOMPARE(grid.model()->rowCount(), grid.visibleRows());
+        QCOMPARE(grid.model()->index(0, 1).data().toString(), QString("task 1"));
+        QCOMPARE(grid.currentIndex().row(), 0);
+        QVERIFY(grid.columnWidth(1) > grid.columnWidth(0));  // 50 characters against 8
+    }
+
+    void keysTheWheelAndClicksMoveTheTable() {
+        dataset::TDBGrid grid;
+        grid.resize(300, grid.horizontalHeader()->height() + 4 * grid.verticalHeader()->defaultSectionSize() + 4);
+        grid.setDataSource(source.get());
+        grid.show();
+        const int rows = grid.visibleRows();
+        QTest::keyClick(&grid, Qt::Key_Down);
+        QCOMPARE(task(), QString("task 2"));
+        QCOMPARE(grid.currentIndex().row(), 1);
+        QTest::keyClick(&grid, Qt::Key_PageDown);
+        QCOMPARE(task(), QString("task %1").arg(2 + rows - 1));
+        QCOMPARE(grid.currentIndex().row(), rows - 1);  // the window scrolled
+        QCOMPARE(grid.model()->index(rows - 1, 1).data().toString(), task());
+        QTest::keyClick(&grid, Qt::Key_End);
+        QCOMPARE(task(), QString("task 9"));
+        QCOMPARE(grid.model()->index(grid.currentIndex().row(), 1).data().toString(), QString("task 9"));
+        QTest::keyClick(&grid, Qt::Key_Home);
+        QCOMPARE(task(), QString("task 1"));
+        const QRect third = grid.visualRect(grid.model()->index(2, 1));
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, third.center());
+        QCOMPARE(task(), QString("task 3"));
+        QCOMPARE(grid.SelectedField(), 1);
+        QWheelEvent wheel(QPointF(10, 10), grid.mapToGlobal(QPoint(10, 10)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(grid.viewport(), &wheel);
+        QCOMPARE(task(), QString("task 6"));
+    }
+
+    void theMemoFollowsTheCurrentRecord() {
+        dataset::TDBMemo memo;
+        memo.DataField = "NOTE";
+        memo.setDataSource(source.get());
+        QCOMPARE(memo.toPlainText(), QString("note 1"));
+        table->MoveBy(4);
+        QCOMPARE(memo.toPlainText(), QString("note 5"));
+        QVERIFY(memo.isReadOnly());
+    }
+};
+
+QTEST_MAIN(GridTest)
+#include "GridTest.moc"
