@@ -217,6 +217,25 @@ void TTable::Refresh() {
     GotoBookmark(bookmark_);
 }
 
+void TTable::syncCursor() {
+    if (Active() && !empty_) check(driver_.toBookmark(cursor_, bookmark_));
+}
+
+void TTable::takeCursorRecord() {
+    RecordProperties props;
+    const ResultCode code = driver_.fetchCurrent(cursor_, current_.data(), &props);
+    if (code == EndOfData || code == BeginningOfData) {
+        // At an end: the nearest record, or nothing.
+        code == EndOfData ? Last() : First();
+        return;
+    }
+    if (code == RecordNotVisible) return afterRemoval();
+    check(code);
+    eof_ = bof_ = false;
+    fetched(props);
+    notifyScroll();
+}
+
 // The current record went out of view: the one after it becomes current, or the last.
 void TTable::afterRemoval() {
     RecordProperties props;

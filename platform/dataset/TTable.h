@@ -70,6 +70,10 @@ public:
     uint32_t GetBookmark() const { return bookmark_; }  // the physical record number
     void GotoBookmark(uint32_t bookmark);
     void Refresh();  // reads the current record again
+    // For a component that moves the driver's cursor itself: put the cursor on the
+    // current record before, and take the record the cursor is on as current after.
+    void syncCursor();
+    void takeCursorRecord();
 
     void DisableControls();
     void EnableControls();

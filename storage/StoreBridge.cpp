@@ -1,0 +1,258 @@
+#include "StoreBridge.h"
+
+#include "Cp1252.h"
+#include "TTable.h"
+#include "xbengine.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+using dataset::TTable;
+
+bool TCStringList::Add(const QString& text) {
+    auto& slot = slots_[static_cast<size_t>(count_++)];
+    slot.fill('\0');
+    const auto bytes = dataset::toCp1252(text);
+    if (!bytes) return false;
+    std::memcpy(slot.data(), bytes->data(), std::min<size_t>(bytes->size(), 255));
+    return true;
+}
+
+void TStoreDataLink::activeChanged() { bridge_.linkChanged(); }
+
+TStoreBridge::TStoreBridge(QObject* parent) : QObject(parent), link_(std::make_unique<TStoreDataLink>(*this)) {}
+
+TStoreBridge::~TStoreBridge() = default;
+
+void TStoreBridge::setDataSource(dataset::TDataSource* source) {
+    link_->setDataSource(source);
+    dataSet_ = link_->DataSet();
+}
+
+// When the table opens, the filter given meanwhile and the extra indexes reach it.
+void TStoreBridge::linkChanged() {
+    TTable* table = link_->DataSet();
+    if (table != dataSet_ && table) dataSet_ = table;
+    if (!dataSet_ || !dataSet_->Active()) return;
+    if (!filter_.isEmpty()) Query(filter_);
+    if (!extraIndexes_.isEmpty()) OpenExtraIndexes();
+}
+
+TTable* TStoreBridge::table() {
+    if (!dataSet_) dataSet_ = link_->DataSet();
+    return dataSet_;
+}
+
+void TStoreBridge::selectArea() {
+    TTable* t = table();
+    if (!t) {
+        savedArea_ = 0;
+        return;
+    }
+    savedArea_ = t->Active() ? xb_Select(static_cast<int>(t->cursor())) : xb_WorkArea(nullptr);
+}
+
+void TStoreBridge::restoreArea() {
+    TTable* t = table();
+    if (savedArea_ != 0 && (!t || savedArea_ != static_cast<int>(t->cursor()))) xb_Select(savedArea_);
+}
+
+template <typename Call>
+auto TStoreBridge::onArea(Call&& call) {
+    selectArea();
+    struct Restore {
+        TStoreBridge* bridge;
+        ~Restore() { bridge->restoreArea(); }
+    } restore{this};
+    return call();
+}
+
+// The engine starts from the table's current record, and the table takes the record
+// the engine ends on.
+template <typename Call>
+auto TStoreBridge::inLine(Call&& call) {
+    return onArea([&] {
+        TTable* t = table();
+        if (t && t->Active()) t->syncCursor();
+        auto result = call();
+        if (t && t->Active()) t->takeCursorRecord();
+        return result;
+    });
+}
+
+bool TStoreBridge::CreateNew(const QString& path, int driver, int fieldCount) {
+    return onArea([&] {
+        TCStringList texts;
+        texts.Add(path);
+        creationArea_ = xb_CreateNew(texts.item(0), "XXXXXXXXXX", driver, fieldCount);
+        return creationArea_ != 0;
+    });
+}
+
+void TStoreBridge::CreateField(const QString& name, const QString& type, int width, int decimals) {
+    const int previous = xb_Select(creationArea_);
+    TCStringList texts;
+    texts.Add(name);
+    texts.Add(type);
+    xb_CreateField(texts.item(0), texts.item(1), width, decimals);
+    if (previous != creationArea_) xb_Select(previous);
+}
+
+bool TStoreBridge::CreateExec() {
+    const int previous = xb_Select(creationArea_);
+    const bool created = xb_CreateExec() != 0;
+    xb_Close();
+    if (previous != creationArea_) xb_Select(previous);
+    return created;
+}
+
+void TStoreBridge::CloseIndexes() {
+    onArea([] { return xb_CloseIndexes(); });
+}
+
+QString TStoreBridge::DBFilter() {
+    return onArea([] { return dataset::fromCp1252(xb_DBFilter()); });
+}
+
+void TStoreBridge::Go(long recno) {
+    inLine([&] { return xb_Go(recno); });
+}
+
+QString TStoreBridge::IndexName(int order) {
+    return onArea([&] { return dataset::fromCp1252(xb_IndexName(order)); });
+}
+
+int TStoreBridge::IndexOpen(const QString& file) {
+    const int order = inLine([&] {
+        TCStringList texts;
+        texts.Add(file);
+        return xb_IndexOpen(texts.item(0));
+    });
+    if (order && table()) table()->setIndexName(TagName(order));
+    return order;
+}
+
+int TStoreBridge::IndexOrd() {
+    return onArea([] { return xb_IndexOrd(); });
+}
+
+int TStoreBridge::IndexTag(const QString& file, const QString& tag, const QString& key, int option, bool descending,
+                           const QString& condition) {
+    const int order = inLine([&] {
+        TCStringList texts;
+        texts.Add(file);
+        texts.Add(tag);
+        texts.Add(key);
+        texts.Add(condition);
+        return xb_IndexTag(texts.item(0), texts.item(1), texts.item(2), option, descending ? 1 : 0, texts.item(3));
+    });
+    if (order && table()) table()->setIndexName(tag);
+    return order;
+}
+
+void TStoreBridge::Pack() {
+    inLine([] { return xb_Pack(); });
+}
+
+int TStoreBridge::Query(const QString& expression) {
+    filter_ = expression;
+    if (!table() || !table()->Active()) return 0;
+    return inLine([&] {
+        TCStringList texts;
+        return texts.Add(expression) ? xb_Query(texts.item(0)) : 0;
+    });
+}
+
+int TStoreBridge::QueryTest(const QString& expression) {
+    return inLine([&] {
+        TCStringList texts;
+        return texts.Add(expression) ? xb_QueryTest(texts.item(0)) : 0;
+    });
+}
+
+long TStoreBridge::RecCount() {
+    return onArea([] { return xb_RecCount(); });
+}
+
+long TStoreBridge::RecNo() {
+    TTable* t = table();
+    if (!t || !t->Active() || t->IsEmpty()) return RecCount() + 1;
+    return static_cast<long>(t->GetBookmark());
+}
+
+int TStoreBridge::RecSize() {
+    return onArea([] { return xb_RecSize(); });
+}
+
+// A key that is not found leaves the table at its end.
+bool TStoreBridge::Seek(const QString& key) {
+    bool found = false;
+    onArea([&] {
+        TTable* t = table();
+        if (t && t->Active()) t->syncCursor();
+        TCStringList texts;
+        found = texts.Add(key) && xb_Seek(texts.item(0));
+        if (t && t->Active()) {
+            if (found) {
+                t->takeCursorRecord();
+            } else {
+                t->Last();
+                t->Next();
+            }
+        }
+        return found;
+    });
+    return found;
+}
+
+void TStoreBridge::SetGaugeHook(void* window) { xb_SetGaugeHook(window); }
+
+int TStoreBridge::SetOrder(int order) {
+    return onArea([&] {
+        const int previous = xb_IndexOrd();
+        TTable* t = table();
+        const int orders = static_cast<int>(xb_SysProp(3000, 0));
+        if (t && order == 0) t->setIndexName("");
+        else if (t && order >= 1 && order <= orders) t->setIndexName(dataset::fromCp1252(xb_TagName(order)));
+        return previous;
+    });
+}
+
+intptr_t TStoreBridge::SysProp(int code, intptr_t value) {
+    return onArea([&] { return xb_SysProp(code, value); });
+}
+
+int TStoreBridge::TagArea(const QString& tag) {
+    return inLine([&] {
+        TCStringList texts;
+        texts.Add(tag);
+        return xb_TagArea(texts.item(0));
+    });
+}
+
+QString TStoreBridge::TagName(int order) {
+    return onArea([&] { return dataset::fromCp1252(xb_TagName(order)); });
+}
+
+void TStoreBridge::setTurboRead(bool on) {
+    onArea([&] { return xb_SetTurboRead(on); });
+    turboRead_ = on;
+}
+
+void TStoreBridge::setExtraIndexes(const QStringList& files) {
+    extraIndexes_ = files;
+    if (table() && table()->Active()) OpenExtraIndexes();
+}
+
+// Lines without an extension are compound index files of the table's kind.
+void TStoreBridge::OpenExtraIndexes() {
+    int noted = IndexOrd();
+    SetOrder(0);
+    for (const QString& line : extraIndexes_) {
+        const bool hasExtension = line.section('/', -1).contains('.');
+        const int order = IndexOpen(hasExtension ? line : line + ".IDX");
+        if (noted == 0) noted = order;
+    }
+    SetOrder(noted);
+}

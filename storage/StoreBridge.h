@@ -1,0 +1,102 @@
+#pragma once
+
+#include "TDataSource.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <memory>
+
+class TStoreBridge;
+
+// Up to four texts as null-terminated engine arguments of at most 255 characters.
+class TCStringList {
+public:
+    // Nil or empty gives an empty text; false when the text holds a character the
+    // table's code page cannot (it is then added empty).
+    bool Add(const QString& text);
+    const char* item(int index) const { return slots_[static_cast<size_t>(index)].data(); }
+    int Count() const { return count_; }
+
+private:
+    std::array<std::array<char, 256>, 4> slots_{};
+    int count_ = 0;
+};
+
+// The link through which the bridge follows its data source's table.
+class TStoreDataLink : public dataset::TDataLink {
+public:
+    explicit TStoreDataLink(TStoreBridge& bridge) : bridge_(bridge) {}
+
+protected:
+    void activeChanged() override;
+
+private:
+    TStoreBridge& bridge_;
+};
+
+// The engine operations the dataset has no words for, on the table behind a data
+// source: filters, index tags and orders, packing, key searches, record numbers and
+// table creation. Every operation selects the table's work area and selects the one
+// before it again afterwards.
+class TStoreBridge : public QObject {
+    Q_OBJECT
+public:
+    explicit TStoreBridge(QObject* parent = nullptr);
+    ~TStoreBridge() override;
+
+    dataset::TDataSource* DataSource() const { return link_->DataSource(); }
+    void setDataSource(dataset::TDataSource* source);
+    const QStringList& ExtraIndexes() const { return extraIndexes_; }
+    void setExtraIndexes(const QStringList& files);
+    const QString& Filter() const { return filter_; }
+    void setFilter(const QString& expression) { Query(expression); }
+    bool TurboRead() const { return turboRead_; }
+    void setTurboRead(bool on);
+
+    bool CreateNew(const QString& path, int driver, int fieldCount);
+    void CreateField(const QString& name, const QString& type, int width, int decimals);
+    bool CreateExec();
+    void CloseIndexes();
+    QString DBFilter();
+    void Go(long recno);
+    QString IndexName(int order);
+    int IndexOpen(const QString& file);
+    int IndexOrd();
+    int IndexTag(const QString& file, const QString& tag, const QString& key, int option, bool descending,
+                 const QString& condition);
+    void Pack();
+    int Query(const QString& expression);
+    int QueryTest(const QString& expression);
+    long RecCount();
+    long RecNo();
+    int RecSize();
+    bool Seek(const QString& key);
+    void SetGaugeHook(void* window);
+    int SetOrder(int order);
+    intptr_t SysProp(int code, intptr_t value);
+    int TagArea(const QString& tag);
+    QString TagName(int order);
+
+    // Opens the extra index files on the open table.
+    void OpenExtraIndexes();
+    void linkChanged();
+
+private:
+    dataset::TTable* table();
+    void selectArea();
+    void restoreArea();
+    template <typename Call>
+    auto onArea(Call&& call);
+    template <typename Call>
+    auto inLine(Call&& call);
+
+    std::unique_ptr<TStoreDataLink> link_;
+    dataset::TTable* dataSet_ = nullptr;
+    QStringList extraIndexes_;
+    QString filter_;
+    int savedArea_ = 0;
+    int creationArea_ = 0;
+    bool turboRead_ = false;
+};
