@@ -1,0 +1,113 @@
+// Opening the task table and showing a 20-row grid page, for a thousand and for a
+// million tasks, and paging through the large one at its top and at its bottom.
+
+#include "BenchData.h"
+#include "BenchTables.h"
+#include "MessageBoxes.h"
+#include "StorageDriver.h"
+#include "TDBGrid.h"
+#include "TTable.h"
+#include "TableCursor.h"
+#include "xbengine.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <benchmark/benchmark.h>
+#include <filesystem>
+#include <map>
+
+namespace {
+
+constexpr int kPageRows = 20;
+
+// A task table of that many rows with its DATETIME tag, made once per size.
+std::string taskTable(int64_t rows) {
+    static std::map<int64_t, std::string> made;
+    auto& path = made[rows];
+    if (path.empty()) {
+        const std::string dir = benchDirectory() + "/T" + std::to_string(rows);
+        std::filesystem::create_directories(dir);
+        path = dir;
+        createEngineTable(dir + "/QUILL.DBF");
+        appendEngineRows(rows);
+        xb_IndexTag("", "DATETIME", "DATE+TIME", 0, 0, "not Deleted()");
+        xb_CloseAll();
+    }
+    return path;
+}
+
+struct Screen {
+    storage::StorageDriver driver;
+    dataset::TTable table{driver};
+    dataset::TDataSource source;
+    dataset::TDBGrid grid;
+
+    explicit Screen(const std::string& dir) {
+        table.DatabaseName = QString::fromStdString(dir);
+        table.TableName = "QUILL.DBF";
+        table.Exclusive = true;
+        table.setIndexName("DATETIME");
+        source.setDataSet(&table);
+        grid.resize(600, kPageRows * grid.verticalHeader()->defaultSectionSize());
+    }
+    void open() {
+        table.Open();
+        grid.setDataSource(&source);
+        grid.show();
+        while (grid.visibleRows() < kPageRows) grid.resize(600, grid.height() + 1);  // room for exactly a page
+    }
+    void key(int code) {
+        QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier);
+        QApplication::sendEvent(&grid, &press);
+    }
+};
+
+void BM_OpenAndShowPage(benchmark::State& state) {
+    const std::string dir = taskTable(state.range(0));
+    for (auto _ : state) {
+        Screen screen(dir);
+        screen.open();
+        if (screen.grid.model()->rowCount() != kPageRows)
+            state.SkipWithError(("the page shows " + std::to_string(screen.grid.model()->rowCount()) + " rows").c_str());
+        screen.table.Close();
+    }
+    state.counters["peak_MB"] = peakMegabytes();
+    state.counters["anon_MB"] = anonymousMegabytes();
+}
+
+// Page steps near one end of the million-task table.
+void pageSteps(benchmark::State& state, bool fromTop) {
+    Screen screen(taskTable(1'000'000));
+    screen.open();
+    for (auto _ : state) {
+        state.PauseTiming();
+        fromTop ? screen.key(Qt::Key_Home) : screen.key(Qt::Key_End);
+        state.ResumeTiming();
+        for (int i = 0; i < 1000; ++i) screen.key(fromTop ? Qt::Key_PageDown : Qt::Key_PageUp);
+    }
+    state.SetItemsProcessed(state.iterations() * 1000);
+    state.counters["anon_MB"] = anonymousMegabytes();
+}
+
+void BM_PageDownFromTheTop(benchmark::State& state) { pageSteps(state, true); }
+void BM_PageUpFromTheBottom(benchmark::State& state) { pageSteps(state, false); }
+
+}  // namespace
+
+BENCHMARK(BM_OpenAndShowPage)->Arg(1000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PageDownFromTheTop)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_PageUpFromTheBottom)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ui::setMessageHandler([](const ui::MessageRequest&) { return QMessageBox::Ok; });
+    storage::EngineStart();
+    xb_SetDeleted(1);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    storage::EngineStop();
+    return 0;
+}
