@@ -210,11 +210,12 @@ void TStoreBridge::SetGaugeHook(void* window) { xb_SetGaugeHook(window); }
 
 int TStoreBridge::SetOrder(int order) {
     return onArea([&] {
-        const int previous = xb_IndexOrd();
         TTable* t = table();
-        const int orders = static_cast<int>(xb_SysProp(3000, 0));
+        const auto defs = t ? t->IndexDefs() : std::vector<dataset::IndexDesc>();
+        const int previous = xb_IndexOrd();
         if (t && order == 0) t->setIndexName("");
-        else if (t && order >= 1 && order <= orders) t->setIndexName(dataset::fromCp1252(xb_TagName(order)));
+        else if (t && order >= 1 && order <= static_cast<int>(defs.size()))
+            t->setIndexName(dataset::fromCp1252(defs[static_cast<size_t>(order - 1)].tagName));
         return previous;
     });
 }

@@ -51,6 +51,12 @@ QString TField::AsString() const {
     return {};
 }
 
+QStringList TField::AsLines() const {
+    QString text = AsString();
+    text.replace("\r\n", "\n");
+    return text.split('\n');
+}
+
 bool TField::IsNull() const {
     if (Calculated()) return table_.calculatedValue(*this).isEmpty();
     std::vector<char> value(static_cast<size_t>(size_) + 256, '\0');

@@ -3,6 +3,7 @@
 #include "CursorTypes.h"
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <variant>
 
@@ -31,6 +32,7 @@ public:
     // The value in the current record. Dates are day numbers (day 693594 is 30 December
     // 1899); a blank field reads as an empty text, false, 0 or day 0.
     QString AsString() const;
+    QStringList AsLines() const;  // a memo's text by lines
     bool AsBoolean() const;
     int AsInteger() const;
     double AsFloat() const;

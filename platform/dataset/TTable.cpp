@@ -89,6 +89,15 @@ void TTable::setIndexName(const QString& tag) {
     First();
 }
 
+std::vector<IndexDesc> TTable::IndexDefs() const {
+    if (!Active()) return {};
+    CursorProperties props;
+    check(driver_.properties(cursor_, props));
+    std::vector<IndexDesc> defs(props.indexCount);
+    if (!defs.empty()) check(driver_.indexDescs(cursor_, defs.data()));
+    return defs;
+}
+
 TField* TTable::FindField(const QString& name) const {
     for (const auto& f : fields_)
         if (f->FieldName().compare(name, Qt::CaseInsensitive) == 0) return f.get();

@@ -35,6 +35,8 @@ public:
     QString TableName;
     bool Exclusive = false;
     QString IndexName() const { return indexName_; }
+    // The table's index orders as the driver describes them now.
+    std::vector<IndexDesc> IndexDefs() const;
     void setIndexName(const QString& tag);  // empty: natural order
 
     void Open();

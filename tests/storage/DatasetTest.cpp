@@ -146,6 +146,17 @@ TEST_F(Dataset, DeletingMakesTheNextRecordCurrentOrTheLastOne) {
     EXPECT_TRUE(table.Eof());
 }
 
+TEST_F(Dataset, IndexDefinitionsAndMemoLines) {
+    table.Open();
+    const auto defs = table.IndexDefs();
+    ASSERT_EQ(defs.size(), 1u);
+    EXPECT_STREQ(defs[0].tagName, "DATETIME");
+    table.Edit();
+    table.FieldByName("NOTE").SetAsString("line one\r\nline two");
+    table.Post();
+    EXPECT_EQ(table.FieldByName("NOTE").AsLines(), QStringList({"line one", "line two"}));
+}
+
 TEST_F(Dataset, CancelForgetsTheChanges) {
     table.Open();
     table.Edit();
