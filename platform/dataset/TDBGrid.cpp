@@ -79,7 +79,7 @@ void TDBGrid::activeChanged() {
 void TDBGrid::setColumnWidths() {
     TTable* table = DataSet();
     if (!table || !table->Active()) return;
-    const int charWidth = fontMetrics().averageCharWidth();
+    const int charWidth = fontMetrics().horizontalAdvance('0');  // a character of the font, as widths count them
     int column = 0;
     for (const auto& field : table->Fields())
         if (field->Visible) setColumnWidth(column++, field->DisplayWidth * charWidth + 6);
