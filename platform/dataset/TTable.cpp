@@ -48,6 +48,19 @@ void TTable::makeFields() {
         fields_.push_back(std::make_unique<TField>(*this, d.name, kind, d.number, d.units1));
     }
     for (auto& f : calculated) fields_.push_back(std::move(f));
+    auto shapeOf = [&](const std::unique_ptr<TField>& f) {
+        return std::find_if(FieldShapes.begin(), FieldShapes.end(),
+                            [&](const FieldShape& s) { return s.name.compare(f->FieldName(), Qt::CaseInsensitive) == 0; });
+    };
+    std::stable_sort(fields_.begin(), fields_.end(),
+                     [&](const auto& a, const auto& b) { return shapeOf(a) < shapeOf(b); });
+    for (auto& f : fields_) {
+        const auto shape = shapeOf(f);
+        if (shape == FieldShapes.end()) continue;
+        f->DisplayLabel = shape->label;
+        f->DisplayWidth = shape->width;
+        f->Visible = shape->visible;
+    }
     calculated_.assign(fields_.size(), QString());
 }
 

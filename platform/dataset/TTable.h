@@ -4,6 +4,7 @@
 #include "TField.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -34,6 +35,17 @@ public:
     QString DatabaseName;  // the directory
     QString TableName;
     bool Exclusive = false;
+    int Tag = 0;  // free for the program's own use
+
+    // How fields look, set before opening: the fields named come first, in this order,
+    // with these labels, widths (in characters) and visibility.
+    struct FieldShape {
+        QString name;
+        QString label;
+        int width;
+        bool visible;
+    };
+    std::vector<FieldShape> FieldShapes;
     QString IndexName() const { return indexName_; }
     // The table's index orders as the driver describes them now.
     std::vector<IndexDesc> IndexDefs() const;
