@@ -1,13 +1,27 @@
+#include "EngineProgress.h"
+#include "Main.h"
+#include "Splash.h"
+#include "TableCursor.h"
+
 #include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle("Quillet");
-    window.setCentralWidget(new QLabel("Quillet", &window));
-    window.resize(610, 450);
-    window.show();
-    return app.exec();
+    QFont::insertSubstitution("MS Sans Serif", "Liberation Sans");
+    storage::EngineStart();
+    ui::installEngineProgress();
+    int result = 0;
+    {
+        auto splash = std::make_unique<TSplashform>();
+        splash->show();
+        QApplication::processEvents();
+        QApplication::setApplicationDisplayName("Quillet");
+        TMainScreen main;
+        main.show();
+        QApplication::processEvents();
+        splash.reset();
+        result = QApplication::exec();
+    }
+    storage::EngineStop();
+    return result;
 }

@@ -71,6 +71,10 @@ int TDBGrid::SelectedField() const {
 
 void TDBGrid::activeChanged() {
     currentRow_ = 0;
+    refreshColumns();
+}
+
+void TDBGrid::refreshColumns() {
     reload();
     setColumnWidths();
 }

@@ -38,6 +38,8 @@ public:
     int SelectedField() const;  // the field index of the selected column, -1 for none
     int visibleRows() const;
     int currentRow() const { return currentRow_; }
+    // Takes the fields' current labels, widths and visibility.
+    void refreshColumns();
 
 signals:
     void OnDblClick();

@@ -1,0 +1,345 @@
+#include "Main.h"
+
+#include "Askreb.h"
+#include "DisplayFields.h"
+#include "Formats.h"
+#include "Irebuild.h"
+#include "SharedRoutines.h"
+#include "Splash.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDate>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QPainter>
+#include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+// The window's background tile, drawn here: a quiet woven pattern.
+QPixmap backgroundTile() {
+    QPixmap tile(128, 128);
+    tile.fill(QColor(192, 192, 192));
+    QPainter p(&tile);
+    p.setPen(QColor(176, 176, 184));
+    for (int i = 0; i < 128; i += 8) {
+        p.drawLine(i, 0, i + 64, 128);
+        p.drawLine(i + 64, 0, i, 128);
+    }
+    return tile;
+}
+
+QFont arial(int pixelSize, bool bold = false) {
+    QFont f("Arial");
+    f.setPixelSize(pixelSize);
+    f.setBold(bold);
+    return f;
+}
+
+QLabel* titleLabel(QWidget* parent, QRect place, const QColor& colour) {
+    auto* label = new QLabel("Quillet for Windows", parent);
+    label->setGeometry(place);
+    label->setAlignment(Qt::AlignCenter);
+    QFont f("Times New Roman");
+    f.setPixelSize(48);
+    f.setBold(true);
+    f.setItalic(true);
+    label->setFont(f);
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, colour);
+    label->setPalette(p);
+    return label;
+}
+
+}  // namespace
+
+TMainScreen::TMainScreen(QWidget* parent) : QMainWindow(parent) {
+    setWindowTitle("Quillet");
+    setFont(arial(11));
+    auto* client = new QWidget(this);
+    setCentralWidget(client);
+    client->installEventFilter(this);
+    BrushImage = backgroundTile();
+
+    Panel1 = new QWidget(client);
+    EditButton = commandButton(Panel1, "&Edit", {8, 6, 64, 25}, ui::Blue, 19);
+    NewButton = commandButton(Panel1, "&New", {90, 6, 64, 25}, ui::Green, 19);
+    CloneButton = commandButton(Panel1, "&Clone", {166, 6, 75, 25}, ui::Yellow, 19);
+    DeleteButton = commandButton(Panel1, "&Delete", {251, 6, 76, 25}, ui::Red, 19);
+    Filterbutton = commandButton(Panel1, "F&ilter", {337, 6, 68, 25}, ui::Purple, 19);
+    DoneToggleButton = commandButton(Panel1, "D&one", {419, 6, 64, 25}, ui::Maroon, 19);
+    PrintButton = commandButton(Panel1, "&Print", {501, 6, 64, 25}, ui::Grey, 19);
+    CalendarButton = new QToolButton(Panel1);
+    CalendarButton->setGeometry(573, 4, 24, 24);
+    CalendarButton->setText("31");
+    CalendarButton->setFocusPolicy(Qt::NoFocus);
+
+    Panel2 = new QWidget(client);
+    Helpbutton = commandButton(Panel2, "&Help", {9, 6, 64, 25}, ui::White, 21);
+    MouseHelpbutton = commandButton(Panel2, "?", {90, 6, 64, 25}, ui::White, 21);
+    Panel3 = new QWidget(Panel2);
+    ExitButton = commandButton(Panel3, "E&xit", {7, 5, 75, 25}, ui::White, 21);
+
+    SplashLabel1 = titleLabel(client, {108, 117, 390, 120}, Qt::black);
+    SplashLabel2 = titleLabel(client, {105, 118, 400, 99}, Qt::white);
+
+    TaskPanel = new QFrame(client);
+    static_cast<QFrame*>(TaskPanel)->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    TaskPanel->setGeometry(15, 49, 572, 301);
+    TaskPanel->hide();
+    PaneSplit1 = new TPaneSplit(TaskPanel);
+    PaneSplit1->setOrientation(TSplitOrientation::spHorz);
+    PaneSplit1->setBarWidth(4);
+    PaneSplit1->setBorderStyle(TSplitBorderStyle::bsNone);
+    auto* fill = new QVBoxLayout(TaskPanel);
+    fill->setContentsMargins(1, 1, 1, 1);
+    fill->addWidget(PaneSplit1);
+    PaneSplit1->setBarPosition(208);
+
+    ActiveGrid = new dataset::TDBGrid;
+    PaneSplit1->pane(0)->setWidget(ActiveGrid);
+    auto* lower = new QWidget;
+    auto* notesLayout = new QVBoxLayout(lower);
+    notesLayout->setContentsMargins(0, 0, 0, 0);
+    notesLayout->setSpacing(0);
+    Panel4 = new QLabel("  Notes");
+    Panel4->setFixedHeight(22);
+    ActiveNotes = new dataset::TDBMemo;
+    ActiveNotes->DataField = "NOTE";
+    notesLayout->addWidget(Panel4);
+    notesLayout->addWidget(ActiveNotes);
+    PaneSplit1->pane(1)->setWidget(lower);
+
+    TodoTable.TableName = "QUILL.DBF";
+    tasks::defineDisplayFields(TodoTable);
+    TodoDataSource.setDataSet(&TodoTable);
+    TodoStore.setDataSource(&TodoDataSource);
+    StoreEnv1.setDeleted(true);
+    ActiveGrid->setDataSource(&TodoDataSource);
+    ActiveNotes->setDataSource(&TodoDataSource);
+
+    QMenu* file = menuBar()->addMenu("&File");
+    connect(file->addAction("&Rebuild Indexes"), &QAction::triggered, this, [this] { RebuildIndexes1Click(); });
+    file->addSeparator();
+    connect(file->addAction("e&Xit"), &QAction::triggered, this, [this] { close(); });
+    QMenu* help = menuBar()->addMenu("&Help");
+    help->addAction("&Contents");
+    connect(help->addAction("&About"), &QAction::triggered, this, [this] { mnuHelpAboutClick(); });
+
+    connect(ExitButton, &QAbstractButton::clicked, this, [this] { ExitButtonClick(); });
+    connect(NewButton, &QAbstractButton::clicked, this, [this] { NewButtonClick(); });
+    connect(EditButton, &QAbstractButton::clicked, this, [this] { EditButtonClick(); });
+    connect(CloneButton, &QAbstractButton::clicked, this, [this] { CloneButtonClick(); });
+    connect(DeleteButton, &QAbstractButton::clicked, this, [this] { DeleteButtonClick(); });
+    connect(Filterbutton, &QAbstractButton::clicked, this, [this] { FilterbuttonClick(); });
+    connect(DoneToggleButton, &QAbstractButton::clicked, this, [this] { DoneToggleButtonClick(); });
+    connect(PrintButton, &QAbstractButton::clicked, this, [this] { PrintButtonClick(); });
+    connect(CalendarButton, &QAbstractButton::clicked, this, [this] { CalendarButtonClick(); });
+    qApp->installEventFilter(this);
+    FormCreate();
+}
+
+TMainScreen::~TMainScreen() {
+    qApp->removeEventFilter(this);
+    ActiveGrid->setDataSource(nullptr);
+    ActiveNotes->setDataSource(nullptr);
+    TodoStore.setDataSource(nullptr);
+    TodoTable.Close();
+}
+
+TTransTextButton* TMainScreen::commandButton(QWidget* parent, const char* caption, QRect place, ui::ColorValue colour,
+                                             int height) {
+    auto* button = new TTransTextButton(parent);
+    button->setGeometry(place);
+    button->setText(caption);
+    button->setColorFont(colour);
+    button->setColorHilite(ui::Silver);
+    button->setFont(arial(height, true));
+    return button;
+}
+
+void TMainScreen::FormCreate() {
+    ui::Formats::setShortDateFormat("mm/dd/yyyy");
+    FirstActivation = true;
+    resize(610, 450);
+    const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry() : QRect();
+    if (screen.width() == 640 && screen.height() == 480) move(0, 0);
+    else move((screen.width() - width()) / 2, (screen.height() - height()) / 2);
+    FilterDateChoice = 0;
+    FilterIncludeDone = true;
+    FilterKeyWords.clear();
+    setMainWindow(this);
+}
+
+bool TMainScreen::event(QEvent* event) {
+    if (event->type() == QEvent::Show && FirstActivation)
+        QTimer::singleShot(0, this, [this] { FormActivate(); });
+    if (event->type() == QEvent::WindowActivate) update();
+    return QMainWindow::event(event);
+}
+
+void TMainScreen::FormActivate() {
+    if (!FirstActivation) return;
+    TodoTable.Tag = -1;
+    if (!tasks::OpenTaskTable(Store)) {
+        close();
+        return;
+    }
+    TodoStore.SetOrder(TodoStore.TagArea("DATETIME"));
+    TodoTable.Tag = 0;
+    TodoTable.Refresh();
+    QApplication::processEvents();
+    AdjustGrid();
+    SetUpFilter();
+    QApplication::processEvents();
+    SetButtons();
+    TaskPanel->show();
+    FirstActivation = false;
+}
+
+// Narrows the Task column until every column is fully visible (150 steps at most).
+void TMainScreen::AdjustGrid() {
+    dataset::TField* desc = TodoTable.FindField("ShowDesc");
+    if (!desc) return;
+    auto allVisible = [&] {
+        const int columns = ActiveGrid->model()->columnCount();
+        return columns == 0 || ActiveGrid->columnViewportPosition(columns - 1) + ActiveGrid->columnWidth(columns - 1) <=
+                                   ActiveGrid->viewport()->width();
+    };
+    for (int step = 0; step < 150 && !allVisible(); ++step) {
+        desc->DisplayWidth -= 1;
+        ActiveGrid->refreshColumns();
+    }
+}
+
+void TMainScreen::SetUpFilter() {
+    QString e, c;
+    const QDate today = QDate::currentDate();
+    QDate low, high;
+    switch (FilterDateChoice) {
+    case 1: low = high = today; break;
+    case 2: low = high = today.addDays(1); break;
+    case 3: low = today, high = today.addDays(7); break;
+    case 4: low = today, high = today.addDays(30); break;
+    case 5: low = today, high = today.addDays(365); break;
+    case 6: low = QDate(1900, 1, 1), high = today.addDays(-1); break;
+    default: break;
+    }
+    if (FilterDateChoice != 0) {
+        e += "(DATE >=\"" + low.toString("yyyyMMdd") + "\" and DATE <=\"" + high.toString("yyyyMMdd") + "\")";
+        c = ".and.";
+    }
+    if (!FilterIncludeDone) {
+        e += c + "(.not.DONE)";
+        c = ".and.";
+    }
+    if (!TrimSpaces(FilterKeyWords).isEmpty()) {
+        QStringList pieces;
+        SplitText(FilterKeyWords, ',', pieces);
+        QString k = "(", s;
+        for (const QString& piece : pieces) {
+            k += s + "\"" + TrimSpaces(piece).toUpper() + "\"$UPPER(KEYS)";
+            s = ".or.";
+        }
+        e += c + k + ")";
+    }
+    TodoStore.QueryTest(e);
+    TodoStore.Query(e);
+    SetButtons();
+}
+
+void TMainScreen::SetButtons() {
+    const long count = TodoStore.RecCount();
+    const long recno = TodoStore.RecNo();
+    if (recno > 0 && count >= recno) {
+        try {
+            TodoStore.Go(recno);
+        } catch (const std::exception&) {
+            // The record is only put back in view; a failure leaves the list as it is.
+        }
+    }
+    const bool current = TodoTable.Active() && !TodoTable.IsEmpty() && !(TodoTable.Eof() && TodoTable.Bof());
+    for (QWidget* w : std::initializer_list<QWidget*>{EditButton, DeleteButton, DoneToggleButton, CloneButton,
+                                                       CalendarButton, PrintButton})
+        w->setVisible(current);
+    NewButton->setEnabled(true);
+    NewButton->setVisible(true);
+}
+
+void TMainScreen::closeEvent(QCloseEvent* event) {
+    if (FirstActivation || AskConfirm("Exit program?")) event->accept();
+    else event->ignore();
+}
+
+void TMainScreen::paintEvent(QPaintEvent* event) { QMainWindow::paintEvent(event); }
+
+// The client area is tiled with the background bitmap; keys are seen here first.
+bool TMainScreen::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == centralWidget() && event->type() == QEvent::Paint) {
+        QPainter painter(centralWidget());
+        for (int y = 0; y < height(); y += BrushImage.height())
+            for (int x = 0; x < width(); x += BrushImage.width()) painter.drawPixmap(x, y, BrushImage);
+        return false;
+    }
+    if (event->type() == QEvent::KeyPress && isActiveWindow() && !FirstActivation) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool keypadPlus = key->key() == Qt::Key_Plus && (key->modifiers() & Qt::KeypadModifier);
+        if ((key->key() == Qt::Key_Insert || keypadPlus) && NewButton->isVisible()) NewButton->click();
+        else if (key->key() == Qt::Key_Delete && DeleteButton->isVisible()) DeleteButton->click();
+        else if (key->key() == Qt::Key_X && (key->modifiers() & Qt::AltModifier)) close();
+        else if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && watched == ActiveGrid &&
+                 EditButton->isVisible())
+            EditButton->click();
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TMainScreen::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    const int clientWidth = width(), clientHeight = height() - menuBar()->height();
+    Panel1->setGeometry(0, 0, clientWidth, 39);
+    Panel2->setGeometry(0, clientHeight - 37, clientWidth, 37);
+    Panel3->setGeometry(Panel2->width() - 99, 0, 99, 37);
+    if (FirstActivation) return;
+    FitMaximizedWindow(*this);
+    // The central widget follows the window later; its size now is the window's less the menu.
+    const QSize client(width(), height() - menuBar()->height());
+    // The window's own size stands for its outer size: the frame belongs to the window manager.
+    const int panelHeight = height() <= 450 ? 300 : client.height() - 100;
+    TaskPanel->resize(client.width() - 2 * TaskPanel->x(), panelHeight);
+}
+
+void TMainScreen::RebuildIndexes1Click() {
+    tasks::TAskRebuild ask;
+    if (ask.exec() != QDialog::Accepted) return;  // cancelled: nothing was done, nothing to report
+    if (!tasks::RunIndexRebuild(Store, true)) return reopenAfterRebuild();
+    ShowInformation("Done!");
+    reopenAfterRebuild();
+}
+
+void TMainScreen::reopenAfterRebuild() {
+    update();
+    TodoTable.Tag = -1;
+    if (!tasks::OpenTaskTable(Store)) {
+        FirstActivation = true;  // nothing left to ask about
+        close();
+        return;
+    }
+    TodoStore.SetOrder(TodoStore.TagArea("DATETIME"));
+    TodoTable.Tag = 0;
+    TodoTable.Refresh();
+    QApplication::processEvents();
+    SetUpFilter();
+    QApplication::processEvents();
+    SetButtons();
+}
+
+void TMainScreen::mnuHelpAboutClick() {
+    TSplashform about;
+    about.runAsAbout();
+}

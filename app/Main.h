@@ -1,0 +1,85 @@
+#pragma once
+
+#include "Panesplt.h"
+#include "StoreBridge.h"
+#include "StoreEnv.h"
+#include "TDBGrid.h"
+#include "TDBMemo.h"
+#include "TDataSource.h"
+#include "TTable.h"
+#include "TaskTable.h"
+#include "Transtxt.h"
+#include "StorageDriver.h"
+
+#include <QLabel>
+#include <QMainWindow>
+#include <QPixmap>
+#include <QToolButton>
+
+// The main window: the task list in a grid with the current task's notes below, the
+// command buttons, the menu, and the table components every other window works through.
+class TMainScreen : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TMainScreen(QWidget* parent = nullptr);
+    ~TMainScreen() override;
+
+    // Data components
+    storage::StorageDriver Driver;
+    dataset::TTable TodoTable{Driver};
+    dataset::TDataSource TodoDataSource;
+    TStoreBridge TodoStore;
+    TStoreEnv StoreEnv1;
+    tasks::TaskStore Store{TodoTable, TodoStore, StoreEnv1};
+
+    // Window state for the run
+    bool FirstActivation = true;
+    int FilterDateChoice = 0;
+    bool FilterIncludeDone = true;
+    QString FilterKeyWords;
+
+    // Controls
+    QWidget* Panel1;
+    TTransTextButton *EditButton, *NewButton, *CloneButton, *DeleteButton, *Filterbutton, *DoneToggleButton,
+        *PrintButton, *Helpbutton, *MouseHelpbutton, *ExitButton;
+    QToolButton* CalendarButton;
+    QWidget* Panel2;
+    QWidget* Panel3;
+    QWidget* TaskPanel;
+    TPaneSplit* PaneSplit1;
+    dataset::TDBGrid* ActiveGrid;
+    QLabel* Panel4;
+    dataset::TDBMemo* ActiveNotes;
+    QLabel *SplashLabel1, *SplashLabel2;
+    QPixmap BrushImage;
+
+    void AdjustGrid();
+    void SetUpFilter();  // turns the filter state into the engine's filter
+    void SetButtons();   // shows the commands that need a current task only when there is one
+
+    // Command handlers; the task commands and dialogs fill in the ones still empty.
+    void ExitButtonClick() { close(); }
+    void RebuildIndexes1Click();
+    void mnuHelpAboutClick();
+    void NewButtonClick() {}
+    void EditButtonClick() {}
+    void CloneButtonClick() {}
+    void DeleteButtonClick() {}
+    void FilterbuttonClick() {}
+    void DoneToggleButtonClick() {}
+    void PrintButtonClick() {}
+    void CalendarButtonClick() {}
+
+protected:
+    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void FormCreate();
+    void FormActivate();
+    void reopenAfterRebuild();
+    TTransTextButton* commandButton(QWidget* parent, const char* caption, QRect place, ui::ColorValue colour, int height);
+};

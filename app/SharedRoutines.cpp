@@ -1,0 +1,73 @@
+#include "SharedRoutines.h"
+
+#include "MessageBoxes.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+#include <QWidget>
+
+namespace {
+
+QPointer<QWidget>& mainWindow() {
+    static QPointer<QWidget> window;
+    return window;
+}
+
+QString& programDirectory() {
+    static QString directory;
+    return directory;
+}
+
+}  // namespace
+
+bool AskConfirm(const QString& message) {
+    return ui::showMessage({"Confirm", message.left(255), QMessageBox::Yes | QMessageBox::No, QMessageBox::Question}) ==
+           QMessageBox::Yes;
+}
+
+void ShowInformation(const QString& message) {
+    ui::showMessage({"Information", message.left(255), QMessageBox::Ok, QMessageBox::Information});
+}
+
+void ShowPlainMessage(const QString& message) {
+    ui::showMessage({QApplication::applicationDisplayName(), message.left(255), QMessageBox::Ok, QMessageBox::NoIcon});
+}
+
+void setMainWindow(QWidget* window) { mainWindow() = window; }
+
+void CenterOnMainWindow(QWidget& form) {
+    QWidget* main = mainWindow();
+    if (!main) return;
+    const QRect outer = main->frameGeometry();
+    const QSize size = form.frameGeometry().size();
+    form.move(outer.left() + (outer.width() - size.width()) / 2, outer.top() + (outer.height() - size.height()) / 2);
+}
+
+void FitMaximizedWindow(QWidget& form) {
+    if (!form.isMaximized() || !form.screen()) return;
+    const QRect available = form.screen()->availableGeometry();
+    if (available.height() < form.height()) {
+        form.setGeometry(form.x(), 0, form.width(), available.height());
+    } else if (available.width() < form.width()) {
+        form.setGeometry(0, form.y(), available.width(), form.height());
+    }
+}
+
+QString ProgramDirectory() {
+    QString directory = programDirectory().isEmpty() ? QCoreApplication::applicationDirPath() : programDirectory();
+    if (!directory.endsWith('/')) directory += '/';
+    return directory;
+}
+
+void setProgramDirectory(const QString& directory) { programDirectory() = directory; }
+
+void SplitText(const QString& text, QChar separator, QStringList& pieces) { pieces += text.split(separator); }
+
+QString TrimSpaces(const QString& text) {
+    qsizetype first = 0, last = text.size();
+    while (first < last && text[first] == ' ') ++first;
+    while (last > first && text[last - 1] == ' ') --last;
+    return text.mid(first, last - first);
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+// Small routines every window of the program uses.
+
+// A Yes/No box captioned "Confirm" with the question icon; true for Yes.
+bool AskConfirm(const QString& message);
+// An OK box captioned "Information" with the information icon.
+void ShowInformation(const QString& message);
+// An OK box captioned with the application's title, without an icon.
+void ShowPlainMessage(const QString& message);
+
+// The window whose dialogs are centred on it (the main window).
+void setMainWindow(QWidget* window);
+void CenterOnMainWindow(QWidget& form);
+// Fits a maximized window into the screen's client area: the height first, and only when
+// the height already fits, the width.
+void FitMaximizedWindow(QWidget& form);
+
+// The directory of the program file, ending in "/". Tests put their own directory here.
+QString ProgramDirectory();
+void setProgramDirectory(const QString& directory);
+
+// The pieces between the separators, appended to the list (an empty piece counts).
+void SplitText(const QString& text, QChar separator, QStringList& pieces);
+// Without leading and trailing blanks (code 32 only).
+QString TrimSpaces(const QString& text);

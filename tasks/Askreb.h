@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+
+namespace tasks {
+
+// "Rebuild Indexes now?" with OK, Help and Cancel.
+class TAskRebuild : public QDialog {
+    Q_OBJECT
+public:
+    explicit TAskRebuild(QWidget* parent = nullptr);
+
+    QLabel* Label1;
+    QPushButton* OKButton;
+    QPushButton* HelpButton;
+    QPushButton* CancelButton;
+};
+
+}  // namespace tasks

@@ -1,0 +1,148 @@
+#include "Irebuild.h"
+
+#include "EngineProgress.h"
+#include "SharedRoutines.h"
+#include "StoreBridge.h"
+#include "StoreEnv.h"
+#include "TTable.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QTimer>
+#include <cmath>
+#include <stdexcept>
+
+namespace tasks {
+
+namespace {
+
+struct TagDefinition {
+    const char* tag;
+    const char* key;
+    const char* condition;
+};
+
+constexpr TagDefinition kTags[] = {
+    {"DATETIME", "DATE+TIME", "not Deleted()"},
+    {"DESCRIPT", "upper(DESCRIPT)", ""},
+    {"DONE", "DONE", ""},
+    {"KEYS", "upper(KEYS)", ""},
+};
+
+}  // namespace
+
+TRebuildInd::TRebuildInd(TaskStore& store, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), store_(store) {
+    setWindowTitle("Rebuild Indexes");
+    setFixedSize(288, 141);
+    QFont f("Arial");
+    f.setPixelSize(11);
+    setFont(f);
+    Gauge1 = new QProgressBar(this);
+    Gauge1->setGeometry(17, 32, 258, 43);
+    Gauge1->setRange(0, 100);
+    Gauge1->setValue(0);
+    WhatAmIDoing = new QLabel(this);
+    WhatAmIDoing->setGeometry(22, 91, 250, 16);
+    WhatAmIDoing->hide();
+}
+
+// The work starts once the dialog is on screen, inside its own message loop.
+void TRebuildInd::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (started_) return;
+    started_ = true;
+    QTimer::singleShot(0, this, [this] { FormActivate(); });
+}
+
+void TRebuildInd::FormActivate() {
+    try {
+        rebuild();
+    } catch (const std::exception& e) {
+        error_ = e.what();
+    }
+    // Closing through the queue lets the activation finish first.
+    QMetaObject::invokeMethod(this, [this] { done(error_.isEmpty() ? Accepted : Rejected); }, Qt::QueuedConnection);
+}
+
+void TRebuildInd::rebuild() {
+    dataset::TTable& table = store_.TodoTable;
+    TStoreBridge& bridge = store_.TodoStore;
+    table.DisableControls();
+    Gauge1->show();
+    WhatAmIDoing->clear();
+    WhatAmIDoing->show();
+    store_.StoreEnv1.setDeleted(false);
+    const QString savedFilter = bridge.DBFilter();
+    bridge.Query("");
+    const int savedOrder = bridge.IndexOrd();
+    // Whatever happens from here on, the table gets its filter, order and hiding back.
+    auto restore = [&] {
+        bridge.SetGaugeHook(nullptr);
+        store_.StoreEnv1.setDeleted(true);
+        bridge.Query(savedFilter);
+        bridge.SetOrder(savedOrder);
+        table.EnableControls();
+    };
+    try {
+        const QString indexFile = ProgramDirectory() + table.TableName.left(table.TableName.size() - 3) + "CDX";
+        bridge.CloseIndexes();
+        QFile::remove(indexFile);
+        if (PackFirst) {
+            WhatAmIDoing->setText("Permanently removing deleted tasks");
+            Packing = true;
+            Gauge1->setValue(0);
+            bridge.SetGaugeHook(this);
+            bridge.Pack();
+            bridge.SetGaugeHook(nullptr);
+        }
+        WhatAmIDoing->setText("Rebuilding indexes");
+        Packing = false;
+        bridge.SetGaugeHook(this);
+        for (const TagDefinition& t : kTags)
+            if (!bridge.IndexTag("", t.tag, t.key, 0, false, t.condition))
+                throw std::runtime_error(std::string("The index tag ") + t.tag + " could not be built");
+        bridge.SetOrder(bridge.TagArea("DATETIME"));
+        store_.StoreEnv1.setDeleted(true);
+        bridge.SetGaugeHook(nullptr);
+        Gauge1->hide();
+        Gauge1->setValue(0);
+        bridge.Query(savedFilter);
+        bridge.SetOrder(savedOrder);
+        table.EnableControls();
+    } catch (...) {
+        restore();
+        throw;
+    }
+}
+
+// Progress arrives as keys: during the pack as it comes, during the tag builds summed
+// over the four tags so that the gauge climbs once from 0 to 100.
+void TRebuildInd::keyPressEvent(QKeyEvent* event) {
+    if (!ui::isProgressKey(event->key())) return QDialog::keyPressEvent(event);
+    const int figure = ui::progressPercent(event->key());
+    if (Packing) {
+        Gauge1->setValue(std::clamp(figure, 0, 100));
+    } else {
+        if (figure > LastProgress) ProgressTotal += figure - LastProgress;
+        LastProgress = figure;
+        Gauge1->setValue(std::clamp(static_cast<int>(std::nearbyint(ProgressTotal * 0.25)), 0, 100));
+    }
+    QApplication::processEvents();
+    event->accept();
+}
+
+bool RunIndexRebuild(TaskStore& store, bool packFirst) {
+    TRebuildInd dialog(store);
+    CenterOnMainWindow(dialog);
+    dialog.PackFirst = packFirst;
+    dialog.exec();
+    if (dialog.error().isEmpty()) return true;
+    ShowPlainMessage(dialog.error());
+    return false;
+}
+
+}  // namespace tasks

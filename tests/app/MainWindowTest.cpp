@@ -1,0 +1,134 @@
+// The main window on real files in a directory of its own: the first run, a missing
+// index, a second copy, the exit question and the layout.
+
+#include "EngineProgress.h"
+#include "Main.h"
+#include "MessageBoxes.h"
+#include "SharedRoutines.h"
+#include "TableCursor.h"
+#include "xbengine.h"
+
+#include <QFile>
+#include <QMenuBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+private:
+    std::unique_ptr<QTemporaryDir> dir;
+    QStringList boxes;
+    QMessageBox::StandardButton answer = QMessageBox::Yes;
+
+    QString file(const char* name) { return dir->filePath(name); }
+    static void waitForFirstActivation(TMainScreen& w) { QTRY_VERIFY_WITH_TIMEOUT(!w.FirstActivation, 10000); }
+
+private slots:
+    void initTestCase() {
+        storage::EngineStart();
+        ui::installEngineProgress();
+        QApplication::setApplicationDisplayName("Quillet");
+    }
+    void init() {
+        dir = std::make_unique<QTemporaryDir>();
+        setProgramDirectory(dir->path());
+        boxes.clear();
+        answer = QMessageBox::Yes;
+        ui::setMessageHandler([this](const ui::MessageRequest& r) {
+            boxes << r.caption + ": " + r.text;
+            return answer;
+        });
+    }
+    void cleanup() { ui::setMessageHandler({}); }
+
+    void theFirstRunCreatesTheTableAndItsIndex() {
+        TMainScreen w;
+        w.show();
+        waitForFirstActivation(w);
+        QVERIFY(QFile::exists(file("QUILL.DBF")));
+        QVERIFY(QFile::exists(file("QUILL.FPT")));
+        QVERIFY(QFile::exists(file("QUILL.CDX")));
+        QStringList fields;
+        for (const auto& f : w.TodoTable.Fields())
+            if (!f->Calculated()) fields << f->FieldName();
+        QCOMPARE(fields, QStringList({"DESCRIPT", "NOTE", "DONE", "TIME", "DATE", "KEYS"}));  // in the grid's order
+        xb_Select(static_cast<int>(w.TodoTable.cursor()));
+        QCOMPARE(xb_SysProp(3000, 0), 4);
+        QCOMPARE(QString(xb_TagName(xb_IndexOrd())), QString("DATETIME"));
+        // An empty list offers only New, Filter, Help, "?" and Exit.
+        QVERIFY(w.NewButton->isVisible());
+        QVERIFY(w.Filterbutton->isVisible());
+        QVERIFY(w.Helpbutton->isVisible() && w.MouseHelpbutton->isVisible() && w.ExitButton->isVisible());
+        for (QWidget* hidden : {static_cast<QWidget*>(w.EditButton), static_cast<QWidget*>(w.DeleteButton),
+                                static_cast<QWidget*>(w.CloneButton), static_cast<QWidget*>(w.DoneToggleButton),
+                                static_cast<QWidget*>(w.PrintButton), static_cast<QWidget*>(w.CalendarButton)})
+            QVERIFY(!hidden->isVisible());
+        QVERIFY(w.TaskPanel->isVisible());
+        QCOMPARE(w.size(), QSize(610, 450));
+    }
+
+    void aMissingIndexIsRebuiltWithoutAsking() {
+        {
+            TMainScreen w;
+            w.show();
+            waitForFirstActivation(w);
+            w.TodoTable.Append();
+            w.TodoTable.FieldByName("DESCRIPT").SetAsString("kept");
+            w.TodoTable.Post();
+        }
+        QVERIFY(QFile::remove(file("QUILL.CDX")));
+        TMainScreen w;
+        w.show();
+        waitForFirstActivation(w);
+        QVERIFY(QFile::exists(file("QUILL.CDX")));
+        QVERIFY(boxes.isEmpty());
+        QCOMPARE(w.TodoTable.FieldByName("DESCRIPT").AsString(), QString("kept"));
+        QVERIFY(w.EditButton->isVisible());
+    }
+
+    void aSecondCopyIsRefusedAndTheFirstKeepsItsData() {
+        TMainScreen first;
+        first.show();
+        waitForFirstActivation(first);
+        first.TodoTable.Append();
+        first.TodoTable.FieldByName("DESCRIPT").SetAsString("mine");
+        first.TodoTable.Post();
+        TMainScreen second;
+        second.show();
+        QTRY_VERIFY(!second.isVisible());
+        QVERIFY(boxes.contains("Information: We were unable to open the Todo file: QUILL.DBF"));
+        QCOMPARE(first.TodoTable.FieldByName("DESCRIPT").AsString(), QString("mine"));
+    }
+
+    void closingAsksFirstButNotDuringTheFirstActivation() {
+        TMainScreen w;
+        w.show();
+        waitForFirstActivation(w);
+        answer = QMessageBox::No;
+        w.close();
+        QVERIFY(w.isVisible());
+        QVERIFY(boxes.contains("Confirm: Exit program?"));
+        answer = QMessageBox::Yes;
+        w.close();
+        QVERIFY(!w.isVisible());
+        boxes.clear();
+        TMainScreen early;
+        early.close();  // before its first activation
+        QVERIFY(boxes.isEmpty());
+    }
+
+    void theTaskPanelFollowsTheWindowSize() {
+        TMainScreen w;
+        w.show();
+        waitForFirstActivation(w);
+        w.resize(800, 600);
+        QCOMPARE(w.TaskPanel->height(), w.height() - w.menuBar()->height() - 100);
+        QCOMPARE(w.TaskPanel->width(), 800 - 30);
+        w.resize(610, 450);
+        QCOMPARE(w.TaskPanel->height(), 300);
+        if (!qEnvironmentVariableIsEmpty("QUILLET_SCREENSHOT")) w.grab().save(qEnvironmentVariable("QUILLET_SCREENSHOT"));
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "MainWindowTest.moc"
