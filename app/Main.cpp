@@ -194,11 +194,14 @@ void TMainScreen::FormActivate() {
     TodoTable.Tag = 0;
     TodoTable.Refresh();
     QApplication::processEvents();
+    // The grid is measured where it is shown, so the panel appears before it is fitted.
+    TaskPanel->show();
+    PaneSplit1->setBarPosition(208);
+    QApplication::processEvents();
     AdjustGrid();
     SetUpFilter();
     QApplication::processEvents();
     SetButtons();
-    TaskPanel->show();
     FirstActivation = false;
 }
 
@@ -211,7 +214,7 @@ void TMainScreen::AdjustGrid() {
         return columns == 0 || ActiveGrid->columnViewportPosition(columns - 1) + ActiveGrid->columnWidth(columns - 1) <=
                                    ActiveGrid->viewport()->width();
     };
-    for (int step = 0; step < 150 && !allVisible(); ++step) {
+    for (int step = 0; step < 150 && !allVisible() && desc->DisplayWidth > 1; ++step) {
         desc->DisplayWidth -= 1;
         ActiveGrid->refreshColumns();
     }
