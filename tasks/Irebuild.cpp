@@ -105,6 +105,8 @@ void TRebuildInd::rebuild() {
         for (const TagDefinition& t : kTags)
             if (!bridge.IndexTag("", t.tag, t.key, 0, false, t.condition))
                 throw std::runtime_error(std::string("The index tag ") + t.tag + " could not be built");
+        Gauge1->setValue(100);  // the sum of the tags' reports falls a little short of it
+        QApplication::processEvents();
         bridge.SetOrder(bridge.TagArea("DATETIME"));
         store_.StoreEnv1.setDeleted(true);
         bridge.SetGaugeHook(nullptr);

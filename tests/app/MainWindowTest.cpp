@@ -9,6 +9,13 @@
 #include "xbengine.h"
 
 #include <QFile>
+#include <QKeyEvent>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTimer>
+#include "Askreb.h"
+#include "Irebuild.h"
 #include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -115,6 +122,94 @@ private slots:
         TMainScreen early;
         early.close();  // before its first activation
         QVERIFY(boxes.isEmpty());
+    }
+
+    void rebuildingPacksKeepsTheFilterAndReportsDone() {
+        TMainScreen w;
+        w.show();
+        waitForFirstActivation(w);
+        for (const char* task : {"one", "two", "three"}) {
+            w.TodoTable.Append();
+            w.TodoTable.FieldByName("DESCRIPT").SetAsString(task);
+            w.TodoTable.FieldByName("DATE").SetAsString("20261212");
+            w.TodoTable.Post();
+        }
+        w.TodoTable.First();
+        w.TodoTable.Delete();  // "one" is marked deleted
+        w.FilterKeyWords = "";
+        w.FilterIncludeDone = false;
+        w.SetUpFilter();
+        const QString filter = w.TodoStore.DBFilter();
+        // Answer the prompt with OK when it appears; record the gauge as it moves.
+        QList<int> gauge;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* ask = qobject_cast<tasks::TAskRebuild*>(modal)) ask->OKButton->click();
+            if (auto* progress = qobject_cast<tasks::TRebuildInd*>(modal)) {
+                if (gauge.isEmpty() || gauge.last() != progress->Gauge1->value()) gauge << progress->Gauge1->value();
+            }
+        });
+        poll.start(1);
+        w.RebuildIndexes1Click();
+        poll.stop();
+        QVERIFY(boxes.contains("Information: Done!"));
+        QVERIFY(!gauge.isEmpty());
+        QCOMPARE(gauge.last(), 100);  // the re-index phase ends full
+        QCOMPARE(w.TodoStore.RecCount(), 2);  // the deleted task is gone for good
+        QCOMPARE(w.TodoStore.DBFilter(), filter);
+        xb_Select(static_cast<int>(w.TodoTable.cursor()));
+        QCOMPARE(QString(xb_TagName(xb_IndexOrd())), QString("DATETIME"));
+        QCOMPARE(xb_SysProp(1006, 0), 1);  // deleted records hidden again
+    }
+
+    void aCancelledRebuildDoesNothing() {
+        TMainScreen w;
+        w.show();
+        waitForFirstActivation(w);
+        QTimer::singleShot(50, [] {
+            if (auto* ask = qobject_cast<tasks::TAskRebuild*>(QApplication::activeModalWidget())) ask->CancelButton->click();
+        });
+        w.RebuildIndexes1Click();
+        QVERIFY(boxes.isEmpty());
+    }
+
+    void progressKeysMoveTheGaugeForwardOnly() {
+        TMainScreen w;
+        w.show();
+        waitForFirstActivation(w);
+        tasks::TRebuildInd dialog(w.Store);
+        QList<int> shown;
+        // Four tags each report from their own start.
+        for (int tag = 0; tag < 4; ++tag) {
+            for (int percent : {10, 50, 100}) {
+                QKeyEvent key(QEvent::KeyPress, (-percent) & 0xFFFF, Qt::NoModifier);
+                QApplication::sendEvent(&dialog, &key);
+                shown << dialog.Gauge1->value();
+            }
+        }
+        QVERIFY(std::is_sorted(shown.begin(), shown.end()));
+        QCOMPARE(shown.first(), 2);  // 10 of 400, rounded
+        QCOMPARE(shown.last(), 92);  // each later tag's first report only resets the mark: 370 of 400
+    }
+
+    void keysStartTheCommands() {
+        TMainScreen w;
+        w.show();
+        waitForFirstActivation(w);
+        QSignalSpy news(w.NewButton, &QAbstractButton::clicked);
+        QSignalSpy deletes(w.DeleteButton, &QAbstractButton::clicked);
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QTest::keyClick(w.ActiveGrid, Qt::Key_Insert);
+        QTest::keyClick(w.ActiveGrid, Qt::Key_Plus, Qt::KeypadModifier);
+        QTest::keyClick(w.ActiveGrid, Qt::Key_Plus);  // the main keyboard's "+" is no shortcut
+        QCOMPARE(news.count(), 2);
+        QTest::keyClick(w.ActiveGrid, Qt::Key_Delete);  // hidden on an empty list
+        QCOMPARE(deletes.count(), 0);
+        answer = QMessageBox::Yes;
+        QTest::keyClick(w.ActiveGrid, Qt::Key_X, Qt::AltModifier);
+        QTRY_VERIFY(!w.isVisible());
     }
 
     void theTaskPanelFollowsTheWindowSize() {
