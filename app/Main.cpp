@@ -128,10 +128,11 @@ TMainScreen::TMainScreen(QWidget* parent) : QMainWindow(parent) {
     file->addSeparator();
     connect(file->addAction("e&Xit"), &QAction::triggered, this, [this] { close(); });
     QMenu* help = menuBar()->addMenu("&Help");
-    help->addAction("&Contents");
+    connect(help->addAction("&Contents"), &QAction::triggered, this, [] { ShowHelp(1009); });
     connect(help->addAction("&About"), &QAction::triggered, this, [this] { mnuHelpAboutClick(); });
 
     connect(ExitButton, &QAbstractButton::clicked, this, [this] { ExitButtonClick(); });
+    connect(Helpbutton, &QAbstractButton::clicked, this, [] { ShowHelp(1009); });
     connect(NewButton, &QAbstractButton::clicked, this, [this] { NewButtonClick(); });
     connect(EditButton, &QAbstractButton::clicked, this, [this] { EditButtonClick(); });
     connect(CloneButton, &QAbstractButton::clicked, this, [this] { CloneButtonClick(); });

@@ -1,6 +1,8 @@
 #include "SharedRoutines.h"
 
+#include "HelpViewer.h"
 #include "MessageBoxes.h"
+#include "Printers.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -71,3 +73,14 @@ QString TrimSpaces(const QString& text) {
     while (last > first && text[last - 1] == ' ') --last;
     return text.mid(first, last - first);
 }
+
+QString PrinterDisplayName() {
+    const QStringList printers = ui::printerList();
+    const int selected = ui::selectedPrinter();
+    if (selected < 0 || selected >= printers.size()) return {};
+    const QString entry = printers[selected];
+    const qsizetype on = entry.indexOf(" ON ", 0, Qt::CaseInsensitive);
+    return on < 0 ? entry : entry.left(on);
+}
+
+void ShowHelp(int topic) { ui::showHelpTopic(ProgramDirectory() + "QUILL.HLP", topic, mainWindow()); }

@@ -29,3 +29,7 @@ void setProgramDirectory(const QString& directory);
 void SplitText(const QString& text, QChar separator, QStringList& pieces);
 // Without leading and trailing blanks (code 32 only).
 QString TrimSpaces(const QString& text);
+// The selected printer's entry, cut before its first " ON "; empty when none is selected.
+QString PrinterDisplayName();
+// Opens the program's help file at a topic.
+void ShowHelp(int topic);

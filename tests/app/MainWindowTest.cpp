@@ -2,6 +2,8 @@
 // index, a second copy, the exit question and the layout.
 
 #include "EngineProgress.h"
+#include "HelpViewer.h"
+#include "Printers.h"
 #include "Main.h"
 #include "MessageBoxes.h"
 #include "SharedRoutines.h"
@@ -142,20 +144,22 @@ private slots:
         const QString filter = w.TodoStore.DBFilter();
         // Answer the prompt with OK when it appears; record the gauge as it moves.
         QList<int> gauge;
+        bool watching = false;
         QTimer poll;
         connect(&poll, &QTimer::timeout, [&] {
             QWidget* modal = QApplication::activeModalWidget();
             if (auto* ask = qobject_cast<tasks::TAskRebuild*>(modal)) ask->OKButton->click();
-            if (auto* progress = qobject_cast<tasks::TRebuildInd*>(modal)) {
-                if (gauge.isEmpty() || gauge.last() != progress->Gauge1->value()) gauge << progress->Gauge1->value();
+            if (auto* progress = qobject_cast<tasks::TRebuildInd*>(modal); progress && !watching) {
+                watching = true;
+                connect(progress->Gauge1, &QProgressBar::valueChanged, [&](int value) { gauge << value; });
             }
         });
         poll.start(1);
         w.RebuildIndexes1Click();
         poll.stop();
         QVERIFY(boxes.contains("Information: Done!"));
-        QVERIFY(!gauge.isEmpty());
-        QCOMPARE(gauge.last(), 100);  // the re-index phase ends full
+        QVERIFY(gauge.contains(100));
+        QCOMPARE(gauge.last(), 0);  // full at the end of the re-index phase, then put back to 0
         QCOMPARE(w.TodoStore.RecCount(), 2);  // the deleted task is gone for good
         QCOMPARE(w.TodoStore.DBFilter(), filter);
         xb_Select(static_cast<int>(w.TodoTable.cursor()));
@@ -210,6 +214,38 @@ private slots:
         answer = QMessageBox::Yes;
         QTest::keyClick(w.ActiveGrid, Qt::Key_X, Qt::AltModifier);
         QTRY_VERIFY(!w.isVisible());
+    }
+
+    void theHelpFileHasEveryTopicTheProgramOpens() {
+        const QString help = QString(QUILLET_HELP_FILE);
+        for (int topic : {1004, 1007, 1009, 1015, 1017, 1018}) {
+            ui::HelpTopic found;
+            QVERIFY2(ui::readHelpTopic(help, topic, found), qPrintable(QString::number(topic)));
+            QVERIFY(!found.title.isEmpty());
+            QVERIFY(found.html.size() > 100);
+        }
+        ui::HelpTopic none;
+        QVERIFY(!ui::readHelpTopic(help, 4242, none));
+        ui::showHelpTopic(help, 4242);
+        ui::showHelpTopic(file("NOHELP.HLP"), 1009);
+        QCOMPARE(boxes, QStringList({"Quillet: The help file has no topic 4242.",
+                                     "Quillet: The help file NOHELP.HLP could not be found."}));
+    }
+
+    void thePrinterListEndsWithThePdfDevice() {
+        const QStringList printers = ui::printerList();
+        QCOMPARE(printers.last(), QString("Print to PDF on FILE:"));
+        ui::selectPrinter(static_cast<int>(printers.size()) - 1);
+        QCOMPARE(PrinterDisplayName(), QString("Print to PDF"));
+        ui::selectPrinter(-1);
+        QCOMPARE(PrinterDisplayName(), QString());
+    }
+
+    void sharedTextRoutines() {
+        QStringList pieces;
+        SplitText("home,, school ,", ',', pieces);
+        QCOMPARE(pieces, QStringList({"home", "", " school ", ""}));
+        QCOMPARE(TrimSpaces("  a b \t "), QString("a b \t"));
     }
 
     void theTaskPanelFollowsTheWindowSize() {
