@@ -167,14 +167,17 @@ TTransTextButton* TMainScreen::commandButton(QWidget* parent, const char* captio
 void TMainScreen::FormCreate() {
     ui::Formats::setShortDateFormat("mm/dd/yyyy");
     FirstActivation = true;
-    resize(610, 450);
-    const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry() : QRect();
-    if (screen.width() == 640 && screen.height() == 480) move(0, 0);
-    else move((screen.width() - width()) / 2, (screen.height() - height()) / 2);
+    placeOnScreen(QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry() : QRect());
     FilterDateChoice = 0;
     FilterIncludeDone = true;
     FilterKeyWords.clear();
     setMainWindow(this);
+}
+
+void TMainScreen::placeOnScreen(const QRect& screen) {
+    if (size() != QSize(610, 450)) resize(610, 450);
+    if (screen.width() == 640 && screen.height() == 480) move(0, 0);
+    else move((screen.width() - width()) / 2, (screen.height() - height()) / 2);
 }
 
 bool TMainScreen::event(QEvent* event) {

@@ -216,6 +216,17 @@ private slots:
         QTRY_VERIFY(!w.isVisible());
     }
 
+    void theWindowIsPlacedByTheScreensSize() {
+        TMainScreen w;
+        w.placeOnScreen(QRect(0, 0, 640, 480));
+        QCOMPARE(w.pos(), QPoint(0, 0));
+        QCOMPARE(w.size(), QSize(610, 450));
+        w.placeOnScreen(QRect(0, 0, 1024, 768));
+        QCOMPARE(w.pos(), QPoint(207, 159));
+        w.placeOnScreen(QRect(0, 0, 800, 600));
+        QCOMPARE(w.pos(), QPoint(95, 75));
+    }
+
     void theHelpFileHasEveryTopicTheProgramOpens() {
         const QString help = QString(QUILLET_HELP_FILE);
         for (int topic : {1004, 1007, 1009, 1015, 1017, 1018}) {
