@@ -6,6 +6,7 @@
 #include "Irebuild.h"
 #include "SharedRoutines.h"
 #include "Splash.h"
+#include "TaskFilter.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -225,36 +226,8 @@ void TMainScreen::AdjustGrid() {
 }
 
 void TMainScreen::SetUpFilter() {
-    QString e, c;
-    const QDate today = QDate::currentDate();
-    QDate low, high;
-    switch (FilterDateChoice) {
-    case 1: low = high = today; break;
-    case 2: low = high = today.addDays(1); break;
-    case 3: low = today, high = today.addDays(7); break;
-    case 4: low = today, high = today.addDays(30); break;
-    case 5: low = today, high = today.addDays(365); break;
-    case 6: low = QDate(1900, 1, 1), high = today.addDays(-1); break;
-    default: break;
-    }
-    if (FilterDateChoice != 0) {
-        e += "(DATE >=\"" + low.toString("yyyyMMdd") + "\" and DATE <=\"" + high.toString("yyyyMMdd") + "\")";
-        c = ".and.";
-    }
-    if (!FilterIncludeDone) {
-        e += c + "(.not.DONE)";
-        c = ".and.";
-    }
-    if (!TrimSpaces(FilterKeyWords).isEmpty()) {
-        QStringList pieces;
-        SplitText(FilterKeyWords, ',', pieces);
-        QString k = "(", s;
-        for (const QString& piece : pieces) {
-            k += s + "\"" + TrimSpaces(piece).toUpper() + "\"$UPPER(KEYS)";
-            s = ".or.";
-        }
-        e += c + k + ")";
-    }
+    const QString e =
+        tasks::filterExpression({FilterDateChoice, FilterIncludeDone, FilterKeyWords}, QDate::currentDate());
     TodoStore.QueryTest(e);
     TodoStore.Query(e);
     SetButtons();
