@@ -142,6 +142,8 @@ TMainScreen::TMainScreen(QWidget* parent) : QMainWindow(parent) {
     connect(DoneToggleButton, &QAbstractButton::clicked, this, [this] { DoneToggleButtonClick(); });
     connect(PrintButton, &QAbstractButton::clicked, this, [this] { PrintButtonClick(); });
     connect(CalendarButton, &QAbstractButton::clicked, this, [this] { CalendarButtonClick(); });
+    connect(ActiveGrid, &dataset::TDBGrid::OnDblClick, this, [this] { ActiveGridDblClick(); });
+    TaskEditor = new tasks::TTaskEditor(this);
     qApp->installEventFilter(this);
     FormCreate();
 }
@@ -243,12 +245,16 @@ void TMainScreen::SetButtons() {
             // The record is only put back in view; a failure leaves the list as it is.
         }
     }
-    const bool current = TodoTable.Active() && !TodoTable.IsEmpty() && !(TodoTable.Eof() && TodoTable.Bof());
+    const bool current = hasCurrentTask();
     for (QWidget* w : std::initializer_list<QWidget*>{EditButton, DeleteButton, DoneToggleButton, CloneButton,
                                                        CalendarButton, PrintButton})
         w->setVisible(current);
     NewButton->setEnabled(true);
     NewButton->setVisible(true);
+}
+
+bool TMainScreen::hasCurrentTask() const {
+    return TodoTable.Active() && !TodoTable.IsEmpty() && !(TodoTable.Eof() && TodoTable.Bof());
 }
 
 void TMainScreen::closeEvent(QCloseEvent* event) {
@@ -265,6 +271,10 @@ bool TMainScreen::eventFilter(QObject* watched, QEvent* event) {
         for (int y = 0; y < height(); y += BrushImage.height())
             for (int x = 0; x < width(); x += BrushImage.width()) painter.drawPixmap(x, y, BrushImage);
         return false;
+    }
+    if (event->type() == QEvent::MouseButtonDblClick && watched == ActiveNotes->viewport()) {
+        ActiveGridDblClick();
+        return true;
     }
     if (event->type() == QEvent::KeyPress && isActiveWindow() && !FirstActivation) {
         auto* key = static_cast<QKeyEvent*>(event);

@@ -8,6 +8,7 @@
 #include "TDataSource.h"
 #include "TTable.h"
 #include "TaskTable.h"
+#include "Taskedit.h"
 #include "Transtxt.h"
 #include "StorageDriver.h"
 
@@ -58,19 +59,26 @@ public:
     void placeOnScreen(const QRect& screen);
     void SetUpFilter();  // turns the filter state into the engine's filter
     void SetButtons();   // shows the commands that need a current task only when there is one
+    bool hasCurrentTask() const;
 
-    // Command handlers; the task commands and dialogs fill in the ones still empty.
+    // The one task editor, made at start-up and reused.
+    tasks::TTaskEditor* TaskEditor;
+
+    // Command handlers
     void ExitButtonClick() { close(); }
     void RebuildIndexes1Click();
     void mnuHelpAboutClick();
-    void NewButtonClick() {}
-    void EditButtonClick() {}
-    void CloneButtonClick() {}
-    void DeleteButtonClick() {}
-    void FilterbuttonClick() {}
-    void DoneToggleButtonClick() {}
-    void PrintButtonClick() {}
-    void CalendarButtonClick() {}
+    // The task commands work on the current task under the filter in force.
+    void CallTaskEdit(bool adding);  // fills the editor, shows it and stores what it gives
+    void NewButtonClick();
+    void EditButtonClick();
+    void CloneButtonClick();
+    void DeleteButtonClick();
+    void FilterbuttonClick();
+    void DoneToggleButtonClick();
+    void PrintButtonClick();
+    void CalendarButtonClick();  // the first task of a chosen day, or of the next day with tasks
+    void ActiveGridDblClick();   // the Done? column toggles the mark; any other column edits
 
 protected:
     bool event(QEvent* event) override;
@@ -83,5 +91,7 @@ private:
     void FormCreate();
     void FormActivate();
     void reopenAfterRebuild();
+    void fillEditor(bool adding);
+    void storeEditor(bool adding);
     TTransTextButton* commandButton(QWidget* parent, const char* caption, QRect place, ui::ColorValue colour, int height);
 };

@@ -1,31 +1,24 @@
 #include "Askreb.h"
 
+#include "DialogParts.h"
+
 #include <QLabel>
 #include <QPushButton>
 
 namespace tasks {
 
-TAskRebuild::TAskRebuild(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
-    setWindowTitle("Rebuild Indexes");
-    setFixedSize(283, 193);
-    QFont f("Arial");
-    f.setPixelSize(11);
-    setFont(f);
+TAskRebuild::TAskRebuild(QWidget* parent) : QDialog(parent) {
+    setUpDialog(*this, "Rebuild Indexes", 283, 193);
     Label1 = new QLabel("Rebuild Indexes now?", this);
     Label1->setGeometry(24, 23, 207, 21);
     QFont bold("Arial");
     bold.setPixelSize(16);
     bold.setBold(true);
     Label1->setFont(bold);
-    OKButton = new QPushButton("OK", this);
-    OKButton->setGeometry(21, 138, 54, 33);
+    OKButton = placeButton(this, "OK", {21, 138, 54, 33});
     OKButton->setDefault(true);
-    HelpButton = new QPushButton("Help", this);
-    HelpButton->setGeometry(87, 138, 56, 33);
-    HelpButton->setFocusPolicy(Qt::NoFocus);
-    CancelButton = new QPushButton("Cancel", this);
-    CancelButton->setGeometry(202, 138, 66, 33);
+    HelpButton = placeClickOnlyButton(this, "Help", {87, 138, 56, 33});
+    CancelButton = placeButton(this, "Cancel", {202, 138, 66, 33});
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }

@@ -5,6 +5,7 @@
 #include "HelpViewer.h"
 #include "Printers.h"
 #include "Main.h"
+#include "../support/NextDialog.h"
 #include "MessageBoxes.h"
 #include "SharedRoutines.h"
 #include "TableCursor.h"
@@ -205,8 +206,12 @@ private slots:
         QSignalSpy deletes(w.DeleteButton, &QAbstractButton::clicked);
         QApplication::setActiveWindow(&w);
         QVERIFY(QTest::qWaitForWindowActive(&w));
+        onNextDialog([](QDialog& editor) { editor.reject(); });
         QTest::keyClick(w.ActiveGrid, Qt::Key_Insert);
+        QApplication::setActiveWindow(&w);
+        onNextDialog([](QDialog& editor) { editor.reject(); });
         QTest::keyClick(w.ActiveGrid, Qt::Key_Plus, Qt::KeypadModifier);
+        QApplication::setActiveWindow(&w);
         QTest::keyClick(w.ActiveGrid, Qt::Key_Plus);  // the main keyboard's "+" is no shortcut
         QCOMPARE(news.count(), 2);
         QTest::keyClick(w.ActiveGrid, Qt::Key_Delete);  // hidden on an empty list

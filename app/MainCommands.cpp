@@ -1,0 +1,188 @@
+// The main window's task commands: new, edit, clone, delete, done, filter, calendar, print.
+
+#include "DateTimeTexts.h"
+#include "Datesel.h"
+#include "Filterf.h"
+#include "Formats.h"
+#include "Main.h"
+#include "SharedRoutines.h"
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+namespace {
+
+// Memo lines are stored with the carriage return and line feed of the file's tools.
+QString memoText(const QString& plainText) { return QString(plainText).replace("\n", "\r\n"); }
+
+QString storedDateOf(const QString& typed) {
+    const auto date = tasks::readDateText(typed, QDate::currentDate().year());
+    return date ? tasks::storedDate(*date) : QString();
+}
+
+QString storedTimeOf(const QString& typed) {
+    const auto time = tasks::readTimeText(typed);
+    return time ? tasks::storedTime(*time) : QString();
+}
+
+}  // namespace
+
+void TMainScreen::fillEditor(bool adding) {
+    tasks::TTaskEditor& editor = *TaskEditor;
+    if (adding) {
+        editor.TaskLabel->setText("Adding Task");
+        editor.IsDone->setChecked(false);
+        editor.Task->setText("{Task description}");
+        editor.Notes->clear();
+        editor.KeyWords->clear();
+        editor.DateEdit->clear();
+        editor.TimeEdit->clear();
+        return;
+    }
+    editor.TaskLabel->setText("Editing Task");
+    editor.IsDone->setChecked(TodoTable.FieldByName("DONE").AsBoolean());
+    editor.Task->setText(TodoTable.FieldByName("DESCRIPT").AsString());
+    editor.KeyWords->setText(TodoTable.FieldByName("KEYS").AsString());
+    editor.Notes->setPlainText(TodoTable.FieldByName("NOTE").AsLines().join('\n'));
+    const auto date = tasks::dateOfStored(TodoTable.FieldByName("DATE").AsString());
+    editor.DateEdit->setText(date ? tasks::entryDate(*date) : QString());
+    const auto time = tasks::timeOfStored(TodoTable.FieldByName("TIME").AsString());
+    editor.TimeEdit->setText(time ? ui::FormatDateTime("t", QDateTime(QDate::currentDate(), *time)) : QString());
+}
+
+// The add path stores the Done? box as the edit path does: a task ticked while being
+// added is a done task.
+void TMainScreen::storeEditor(bool adding) {
+    const tasks::TTaskEditor& editor = *TaskEditor;
+    const QString date = storedDateOf(editor.DateEdit->text()), time = storedTimeOf(editor.TimeEdit->text());
+    if (adding) {
+        TodoTable.Append();
+        QApplication::processEvents();
+    } else {
+        TodoTable.Edit();
+    }
+    TodoTable.FieldByName("DESCRIPT").SetAsString(editor.Task->text());
+    TodoTable.FieldByName("KEYS").SetAsString(editor.KeyWords->text());
+    TodoTable.FieldByName("NOTE").SetAsString(memoText(editor.Notes->toPlainText()));
+    TodoTable.FieldByName("DATE").SetAsString(date);
+    TodoTable.FieldByName("TIME").SetAsString(time);
+    TodoTable.FieldByName("DONE").SetAsBoolean(editor.IsDone->isChecked());
+    TodoTable.Post();
+}
+
+void TMainScreen::CallTaskEdit(bool adding) {
+    QApplication::processEvents();
+    fillEditor(adding);
+    CenterOnMainWindow(*TaskEditor);
+    const bool ok = TaskEditor->exec() == QDialog::Accepted;
+    try {
+        if (ok) storeEditor(adding);
+    } catch (...) {
+        if (TodoTable.state() != dataset::TTable::State::Browse) TodoTable.Cancel();
+        update();
+        SetButtons();
+        throw;
+    }
+    update();
+    SetButtons();
+}
+
+void TMainScreen::NewButtonClick() {
+    CallTaskEdit(true);
+    SetButtons();
+}
+
+void TMainScreen::EditButtonClick() { CallTaskEdit(false); }
+
+void TMainScreen::CloneButtonClick() {
+    if (AskConfirm("Clone this task?")) {
+        const QString notes = TodoTable.FieldByName("NOTE").AsString();
+        const QString description = TodoTable.FieldByName("DESCRIPT").AsString();
+        const QString keys = TodoTable.FieldByName("KEYS").AsString();
+        const QString date = TodoTable.FieldByName("DATE").AsString();
+        const QString time = TodoTable.FieldByName("TIME").AsString();
+        TodoTable.Append();
+        TodoTable.FieldByName("DESCRIPT").SetAsString(description);
+        TodoTable.FieldByName("NOTE").SetAsString(notes);
+        TodoTable.FieldByName("KEYS").SetAsString(keys);
+        TodoTable.FieldByName("DATE").SetAsString(date);
+        TodoTable.FieldByName("TIME").SetAsString(time);
+        TodoTable.FieldByName("DONE").SetAsBoolean(false);
+        TodoTable.Post();
+    }
+    SetButtons();
+}
+
+void TMainScreen::DeleteButtonClick() {
+    if (!AskConfirm("Delete this task? ")) return;
+    const long deleted = TodoStore.RecNo();
+    TodoTable.Next();
+    const long following = TodoStore.RecNo();
+    TodoStore.Go(deleted);
+    TodoTable.Delete();
+    try {
+        TodoStore.Go(following);
+    } catch (const std::exception&) {
+        // The deleted task was the last one: the list stays where the deletion left it.
+    }
+    SetButtons();
+}
+
+void TMainScreen::DoneToggleButtonClick() {
+    TodoTable.Edit();
+    auto& done = TodoTable.FieldByName("DONE");
+    done.SetAsBoolean(!done.AsBoolean());
+    TodoTable.Post();
+    SetButtons();
+}
+
+void TMainScreen::FilterbuttonClick() {
+    tasks::TFilterForm form(this);
+    CenterOnMainWindow(form);
+    form.IncludeDone->setChecked(FilterIncludeDone);
+    form.setDateChoice(FilterDateChoice);
+    form.KeyWords->setText(FilterKeyWords);
+    if (form.exec() == QDialog::Accepted) {
+        FilterIncludeDone = form.IncludeDone->isChecked();
+        FilterDateChoice = form.dateChoice();
+        FilterKeyWords = form.KeyWords->text();
+        SetUpFilter();
+    }
+    update();
+}
+
+void TMainScreen::CalendarButtonClick() {
+    tasks::TDateSelector selector(this);
+    CenterOnMainWindow(selector);
+    selector.Calendar->setSelectedDate(QDate::currentDate());
+    if (selector.exec() == QDialog::Accepted) {
+        const QString key = tasks::storedDate(selector.Calendar->selectedDate());
+        StoreEnv1.setSoftSeek(true);
+        try {
+            TodoStore.Seek(key);
+        } catch (...) {
+            StoreEnv1.setSoftSeek(false);
+            throw;
+        }
+        StoreEnv1.setSoftSeek(false);
+    }
+    update();
+}
+
+void TMainScreen::PrintButtonClick() {
+    ShowInformation("Printing the task list is not available yet.");
+    update();
+}
+
+void TMainScreen::ActiveGridDblClick() {
+    if (!hasCurrentTask()) return;
+    const dataset::TField* selected = nullptr;
+    const int field = ActiveGrid->SelectedField();
+    if (field >= 0 && field < static_cast<int>(TodoTable.Fields().size())) selected = TodoTable.Fields()[field].get();
+    if (selected && selected->FieldName() == "IsDone") DoneToggleButton->click();
+    else EditButton->click();
+}

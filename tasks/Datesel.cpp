@@ -1,0 +1,60 @@
+#include "Datesel.h"
+
+#include "DialogParts.h"
+#include "Formats.h"
+#include "SharedRoutines.h"
+
+#include <QCalendarWidget>
+#include <QLabel>
+#include <QPushButton>
+
+namespace tasks {
+
+TDateSelector::TDateSelector(QWidget* parent) : QDialog(parent) {
+    setUpDialog(*this, "Select a Date", 308, 222);
+    DateLabel = new QLabel(this);
+    DateLabel->setGeometry(0, 3, 266, 17);
+    DateLabel->setAlignment(Qt::AlignCenter);
+    QFont bold("Arial");
+    bold.setPixelSize(13);
+    bold.setBold(true);
+    DateLabel->setFont(bold);
+    DateLabel->setStyleSheet("color: black");
+    Calendar = new QCalendarWidget(this);
+    Calendar->setGeometry(32, 20, 253, 111);
+    Calendar->setFirstDayOfWeek(Qt::Sunday);
+    Calendar->setNavigationBarVisible(false);
+    Calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    PrevYear = placeButton(this, "", {33, 134, 26, 27}, QStyle::SP_MediaSeekBackward);
+    PrevMonth = placeButton(this, "", {61, 134, 26, 27}, QStyle::SP_ArrowLeft);
+    CurrentDate = placeButton(this, "Today", {89, 135, 40, 27});
+    NextMonth = placeButton(this, "", {132, 135, 26, 27}, QStyle::SP_ArrowRight);
+    NextYear = placeButton(this, "", {159, 135, 26, 27}, QStyle::SP_MediaSeekForward);
+    OKButton = placeButton(this, "OK", {35, 185, 54, 33});
+    OKButton->setDefault(true);
+    HelpButton = placeClickOnlyButton(this, "Help", {101, 184, 56, 33});
+    MouseHelpButton = placeClickOnlyButton(this, "", {162, 184, 32, 33}, QStyle::SP_TitleBarContextHelpButton);
+    CancelButton = placeButton(this, "Cancel", {220, 184, 66, 33});
+
+    connect(Calendar, &QCalendarWidget::selectionChanged, this, &TDateSelector::CalendarChange);
+    connect(PrevYear, &QPushButton::clicked, this, &TDateSelector::PrevYearClick);
+    connect(PrevMonth, &QPushButton::clicked, this, &TDateSelector::PrevMonthClick);
+    connect(CurrentDate, &QPushButton::clicked, this, &TDateSelector::CurrentDateClick);
+    connect(NextMonth, &QPushButton::clicked, this, &TDateSelector::NextMonthClick);
+    connect(NextYear, &QPushButton::clicked, this, &TDateSelector::NextYearClick);
+    connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(HelpButton, &QPushButton::clicked, this, [] { ShowHelp(1004); });
+    connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    CalendarChange();
+}
+
+void TDateSelector::CalendarChange() {
+    DateLabel->setText(ui::FormatDateTime("dddddd", QDateTime(Calendar->selectedDate(), QTime(0, 0))));
+}
+
+void TDateSelector::CurrentDateClick() { Calendar->setSelectedDate(QDate::currentDate()); }
+
+// QDate's month arithmetic already ends on the last day of a shorter month.
+void TDateSelector::stepMonths(int months) { Calendar->setSelectedDate(Calendar->selectedDate().addMonths(months)); }
+
+}  // namespace tasks

@@ -1,0 +1,43 @@
+#include "DialogParts.h"
+
+#include "Cp1252.h"
+#include "SharedRoutines.h"
+
+#include <QDialog>
+#include <QPushButton>
+
+namespace tasks {
+
+void setUpDialog(QDialog& dialog, const QString& caption, int width, int height) {
+    dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    dialog.setWindowTitle(caption);
+    dialog.setFixedSize(width, height);
+    QFont face("Arial");
+    face.setPixelSize(11);
+    dialog.setFont(face);
+}
+
+QPushButton* placeButton(QWidget* parent, const QString& caption, const QRect& place, QStyle::StandardPixmap glyph) {
+    auto* button = new QPushButton(caption, parent);
+    button->setGeometry(place);
+    button->setAutoDefault(false);
+    if (glyph != QStyle::SP_CustomBase) button->setIcon(parent->style()->standardIcon(glyph));
+    return button;
+}
+
+QPushButton* placeClickOnlyButton(QWidget* parent, const QString& caption, const QRect& place,
+                                  QStyle::StandardPixmap glyph) {
+    auto* button = placeButton(parent, caption, place, glyph);
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+bool isStorableText(QWidget& box, const QString& text) {
+    if (dataset::toCp1252(text)) return true;
+    ShowPlainMessage("This box holds a character that tasks cannot store:\n" + text +
+                     "\nPlease remove or replace it.");
+    box.setFocus();
+    return false;
+}
+
+}  // namespace tasks

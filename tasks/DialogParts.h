@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QRect>
+#include <QString>
+#include <QStyle>
+
+class QDialog;
+class QPushButton;
+class QWidget;
+
+// What the program's dialogs share: a fixed client area without border icons, the
+// dialog face (Arial, 11 pixels) and buttons placed at fixed spots.
+namespace tasks {
+
+void setUpDialog(QDialog& dialog, const QString& caption, int width, int height);
+
+// A button with a caption, a glyph from the style, or both.
+QPushButton* placeButton(QWidget* parent, const QString& caption, const QRect& place,
+                         QStyle::StandardPixmap glyph = QStyle::SP_CustomBase);
+// A button that takes no focus from the keyboard.
+QPushButton* placeClickOnlyButton(QWidget* parent, const QString& caption, const QRect& place,
+                                  QStyle::StandardPixmap glyph = QStyle::SP_CustomBase);
+
+// True when the table's code page (Windows-1252) can hold the text typed into the box;
+// otherwise says so, puts the focus back into the box and answers false.
+bool isStorableText(QWidget& box, const QString& text);
+
+}  // namespace tasks
