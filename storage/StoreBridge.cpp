@@ -192,9 +192,12 @@ bool TStoreBridge::Seek(const QString& key) {
         TTable* t = table();
         if (t && t->Active()) t->syncCursor();
         TCStringList texts;
-        found = texts.Add(key) && xb_Seek(texts.item(0));
+        const bool added = texts.Add(key);
+        found = added && xb_Seek(texts.item(0));
+        // A soft seek that misses stops on the next greater key; the list follows it there.
+        const bool onRecord = found || (added && !xb_Eof());
         if (t && t->Active()) {
-            if (found) {
+            if (onRecord) {
                 t->takeCursorRecord();
             } else {
                 t->Last();
