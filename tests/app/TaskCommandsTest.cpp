@@ -124,6 +124,16 @@ private slots:
             add(w, {"Call home", "12/31/2026", "16", QString(70, 'k'), "first line\nsecond line", true});
         }
         QCOMPARE(onDisk().last(), "Call home|20261231|16:00|T|" + QString(60, 'k') + "|first line/second line");
+        {
+            TMainScreen w;
+            start(w);
+            w.TodoTable.First();
+            w.TodoTable.Next();  // undated first, then by date
+            QCOMPARE(current(w), "Call home");
+            typeIntoNextEditor({"Call home", "", "", "", "", false});  // both boxes cleared
+            w.EditButton->click();
+        }
+        QCOMPARE(onDisk().last(), "Call home|||F||");
     }
 
     void cancelInTheEditorWritesNothing() {
@@ -192,7 +202,7 @@ private slots:
             w.ActiveGrid->setCurrentIndex(w.ActiveGrid->model()->index(0, doneColumn));
             w.ActiveGridDblClick();
             QVERIFY(!w.TodoTable.FieldByName("DONE").AsBoolean());
-            w.ActiveGridDblClick();
+            QTest::mouseDClick(w.ActiveNotes->viewport(), Qt::LeftButton);  // the notes follow the grid's column
         }
         QCOMPARE(onDisk(), QStringList("Water plants|||T||"));
         {
