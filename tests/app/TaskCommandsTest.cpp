@@ -282,6 +282,16 @@ private slots:
         w.SetUpFilter();
         QCOMPARE(listed(w), QStringList("today's"));
     }
+
+    void screenshot() {
+        const QString out = qEnvironmentVariable("QUILLET_SHOTS");
+        if (out.isEmpty()) QSKIP("set QUILLET_SHOTS to a folder to save the window's picture");
+        seed({{"Pay rent", "2/1/2027", "9:30", "home", "bank\ntransfer", true},
+              {"Call the school", "2/3/2027", "4p", "school", "", false}});
+        TMainScreen w;
+        start(w);
+        QVERIFY(w.grab().save(out + "/commands.png"));
+    }
 };
 
 QTEST_MAIN(TaskCommandsTest)
