@@ -197,10 +197,7 @@ void TMainScreen::FormActivate() {
         close();
         return;
     }
-    TodoStore.SetOrder(TodoStore.TagArea("DATETIME"));
-    TodoTable.Tag = 0;
-    TodoTable.Refresh();
-    QApplication::processEvents();
+    showInDateTimeOrder();
     // The grid is measured where it is shown, so the panel appears before it is fitted.
     TaskPanel->show();
     PaneSplit1->setBarPosition(208);
@@ -210,6 +207,14 @@ void TMainScreen::FormActivate() {
     QApplication::processEvents();
     SetButtons();
     FirstActivation = false;
+}
+
+// The tasks in date and time order, read afresh.
+void TMainScreen::showInDateTimeOrder() {
+    TodoStore.SetOrder(TodoStore.TagArea("DATETIME"));
+    TodoTable.Tag = 0;
+    TodoTable.Refresh();
+    QApplication::processEvents();
 }
 
 // Narrows the Task column until every column is fully visible (150 steps at most).
@@ -320,10 +325,7 @@ void TMainScreen::reopenAfterRebuild() {
         close();
         return;
     }
-    TodoStore.SetOrder(TodoStore.TagArea("DATETIME"));
-    TodoTable.Tag = 0;
-    TodoTable.Refresh();
-    QApplication::processEvents();
+    showInDateTimeOrder();
     SetUpFilter();
     QApplication::processEvents();
     SetButtons();

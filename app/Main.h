@@ -91,6 +91,7 @@ private:
     void FormCreate();
     void FormActivate();
     void reopenAfterRebuild();
+    void showInDateTimeOrder();
     void fillEditor(bool adding);
     void storeEditor(bool adding);
     TTransTextButton* commandButton(QWidget* parent, const char* caption, QRect place, ui::ColorValue colour, int height);
