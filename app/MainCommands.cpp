@@ -3,7 +3,6 @@
 #include "DateTimeTexts.h"
 #include "Datesel.h"
 #include "Filterf.h"
-#include "Formats.h"
 #include "Main.h"
 #include "SharedRoutines.h"
 
@@ -20,7 +19,7 @@ namespace {
 QString memoText(const QString& plainText) { return QString(plainText).replace("\n", "\r\n"); }
 
 QString storedDateOf(const QString& typed) {
-    const auto date = tasks::readDateText(typed, QDate::currentDate().year());
+    const auto date = tasks::readDateTextNow(typed);
     return date ? tasks::storedDate(*date) : QString();
 }
 
@@ -51,7 +50,7 @@ void TMainScreen::fillEditor(bool adding) {
     const auto date = tasks::dateOfStored(TodoTable.FieldByName("DATE").AsString());
     editor.DateEdit->setText(date ? tasks::entryDate(*date) : QString());
     const auto time = tasks::timeOfStored(TodoTable.FieldByName("TIME").AsString());
-    editor.TimeEdit->setText(time ? ui::FormatDateTime("t", QDateTime(QDate::currentDate(), *time)) : QString());
+    editor.TimeEdit->setText(time ? tasks::entryTime(*time) : QString());
 }
 
 // The add path stores the Done? box as the edit path does: a task ticked while being

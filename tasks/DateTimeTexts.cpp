@@ -1,5 +1,7 @@
 #include "DateTimeTexts.h"
 
+#include "Formats.h"
+
 #include <QLocale>
 
 namespace tasks {
@@ -69,7 +71,9 @@ std::optional<QDate> readDateText(const QString& text, int currentYear) {
     return date;
 }
 
-bool IsValidDateText(const QString& text) { return readDateText(text, QDate::currentDate().year()).has_value(); }
+std::optional<QDate> readDateTextNow(const QString& text) { return readDateText(text, QDate::currentDate().year()); }
+
+bool IsValidDateText(const QString& text) { return readDateTextNow(text).has_value(); }
 
 std::optional<QTime> readTimeText(const QString& text) {
     Reader r(text);
@@ -115,6 +119,8 @@ std::optional<QDate> dateOfStored(const QString& stored) {
 std::optional<QTime> timeOfStored(const QString& stored) { return readTimeText(stored); }
 
 QString entryDate(const QDate& date) { return date.toString("MM/dd/yyyy"); }
+
+QString entryTime(const QTime& time) { return ui::FormatDateTime("t", QDateTime(QDate::currentDate(), time)); }
 
 QString shownDate(const QDate& date) {
     return QString("%1 %2, %3")

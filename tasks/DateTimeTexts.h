@@ -14,6 +14,7 @@ namespace tasks {
 // allowed before each part and one more "/" and blanks at the end. A year below 100 is
 // taken in the current century. Nothing when the text is not a real day.
 std::optional<QDate> readDateText(const QString& text, int currentYear);
+std::optional<QDate> readDateTextNow(const QString& text);  // with this year as the current one
 bool IsValidDateText(const QString& text);
 
 // A typed time: hour, optionally ":" minutes and ":" seconds, optionally followed by the
@@ -28,6 +29,7 @@ std::optional<QDate> dateOfStored(const QString& stored);
 std::optional<QTime> timeOfStored(const QString& stored);
 
 QString entryDate(const QDate& date);  // "mm/dd/yyyy"
+QString entryTime(const QTime& time);  // the user's short time form
 QString shownDate(const QDate& date);  // "d mmm, yy": 5 Jan, 98
 QString shownTime(const QTime& time);  // " hh:mmam/pm": a blank, then 04:40pm
 

@@ -4,6 +4,7 @@
 #include "SharedRoutines.h"
 
 #include <QDialog>
+#include <QLabel>
 #include <QPushButton>
 
 namespace tasks {
@@ -15,6 +16,13 @@ void setUpDialog(QDialog& dialog, const QString& caption, int width, int height)
     QFont face("Arial");
     face.setPixelSize(11);
     dialog.setFont(face);
+}
+
+QLabel* placeLabel(QWidget* parent, const QString& caption, int left, int top) {
+    auto* label = new QLabel(caption, parent);
+    label->move(left, top);
+    label->adjustSize();
+    return label;
 }
 
 QPushButton* placeButton(QWidget* parent, const QString& caption, const QRect& place, QStyle::StandardPixmap glyph) {

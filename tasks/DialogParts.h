@@ -5,6 +5,7 @@
 #include <QStyle>
 
 class QDialog;
+class QLabel;
 class QPushButton;
 class QWidget;
 
@@ -13,6 +14,9 @@ class QWidget;
 namespace tasks {
 
 void setUpDialog(QDialog& dialog, const QString& caption, int width, int height);
+
+// A label as wide and high as its caption.
+QLabel* placeLabel(QWidget* parent, const QString& caption, int left, int top);
 
 // A button with a caption, a glyph from the style, or both.
 QPushButton* placeButton(QWidget* parent, const QString& caption, const QRect& place,

@@ -6,7 +6,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QGroupBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -29,9 +28,7 @@ TFilterForm::TFilterForm(QWidget* parent) : QDialog(parent) {
     KeysBox->setGeometry(140, 23, 249, 69);
     KeyWords = new QLineEdit(KeysBox);
     KeyWords->setGeometry(6, 23, 238, 21);
-    auto* hint = new QLabel("(separate keys with commas)", KeysBox);
-    hint->move(10, 46);
-    hint->adjustSize();
+    placeLabel(KeysBox, "(separate keys with commas)", 10, 46);
     IncludeDone = new QCheckBox("&Include tasks marked Done", this);
     IncludeDone->setGeometry(143, 120, 155, 17);
     OKButton = placeButton(this, "OK", {18, 208, 54, 33});

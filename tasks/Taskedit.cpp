@@ -3,7 +3,6 @@
 #include "DateTimeTexts.h"
 #include "Datesel.h"
 #include "DialogParts.h"
-#include "Formats.h"
 #include "SharedRoutines.h"
 
 #include <QApplication>
@@ -19,20 +18,11 @@ namespace tasks {
 
 namespace {
 
-QLabel* placeLabel(QWidget* parent, const QString& caption, int left, int top) {
-    auto* label = new QLabel(caption, parent);
-    label->move(left, top);
-    label->adjustSize();
-    return label;
-}
-
 QLineEdit* placeEdit(QWidget* parent, int left, int top, int width) {
     auto* edit = new QLineEdit(parent);
     edit->setGeometry(left, top, width, 21);
     return edit;
 }
-
-QString shortTime(const QTime& time) { return ui::FormatDateTime("t", QDateTime(QDate::currentDate(), time)); }
 
 }  // namespace
 
@@ -112,7 +102,7 @@ void TTaskEditor::refuse(QLineEdit& box, const QString& message) {
 void TTaskEditor::DateEditExit() {
     const QString text = DateEdit->text().toUpper();
     if (text.isEmpty()) return;
-    if (const auto date = readDateText(text, QDate::currentDate().year())) {
+    if (const auto date = readDateTextNow(text)) {
         DateEdit->setText(entryDate(*date));
         return;
     }
@@ -124,10 +114,10 @@ void TTaskEditor::TimeEditExit() {
     if (text.isEmpty()) return;
     if (text.endsWith('A') || text.endsWith('P')) text += 'M';
     if (const auto time = readTimeText(text)) {
-        TimeEdit->setText(shortTime(*time));
+        TimeEdit->setText(entryTime(*time));
         return;
     }
-    refuse(*TimeEdit, "Invalid time. Please use your Windows Time format\n   Example: " + shortTime(QTime::currentTime()));
+    refuse(*TimeEdit, "Invalid time. Please use your Windows Time format\n   Example: " + entryTime(QTime::currentTime()));
 }
 
 void TTaskEditor::OKButtonClick() {
@@ -142,7 +132,7 @@ void TTaskEditor::OKButtonClick() {
 void TTaskEditor::CalendarButtonClick() {
     TDateSelector selector(QApplication::activeModalWidget());
     CenterOnMainWindow(selector);
-    const auto typed = readDateText(DateEdit->text(), QDate::currentDate().year());
+    const auto typed = readDateTextNow(DateEdit->text());
     selector.Calendar->setSelectedDate(typed ? *typed : QDate::currentDate());
     if (selector.exec() == QDialog::Accepted) DateEdit->setText(entryDate(selector.Calendar->selectedDate()));
 }
