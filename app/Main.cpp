@@ -134,15 +134,15 @@ TMainScreen::TMainScreen(QWidget* parent) : QMainWindow(parent) {
 
     connect(ExitButton, &QAbstractButton::clicked, this, [this] { ExitButtonClick(); });
     connect(Helpbutton, &QAbstractButton::clicked, this, [] { ShowHelp(1009); });
-    connect(NewButton, &QAbstractButton::clicked, this, [this] { NewButtonClick(); });
-    connect(EditButton, &QAbstractButton::clicked, this, [this] { EditButtonClick(); });
-    connect(CloneButton, &QAbstractButton::clicked, this, [this] { CloneButtonClick(); });
-    connect(DeleteButton, &QAbstractButton::clicked, this, [this] { DeleteButtonClick(); });
-    connect(Filterbutton, &QAbstractButton::clicked, this, [this] { FilterbuttonClick(); });
-    connect(DoneToggleButton, &QAbstractButton::clicked, this, [this] { DoneToggleButtonClick(); });
-    connect(PrintButton, &QAbstractButton::clicked, this, [this] { PrintButtonClick(); });
-    connect(CalendarButton, &QAbstractButton::clicked, this, [this] { CalendarButtonClick(); });
-    connect(ActiveGrid, &dataset::TDBGrid::OnDblClick, this, [this] { ActiveGridDblClick(); });
+    connect(NewButton, &QAbstractButton::clicked, this, [this] { runCommand([this] { NewButtonClick(); }); });
+    connect(EditButton, &QAbstractButton::clicked, this, [this] { runCommand([this] { EditButtonClick(); }); });
+    connect(CloneButton, &QAbstractButton::clicked, this, [this] { runCommand([this] { CloneButtonClick(); }); });
+    connect(DeleteButton, &QAbstractButton::clicked, this, [this] { runCommand([this] { DeleteButtonClick(); }); });
+    connect(Filterbutton, &QAbstractButton::clicked, this, [this] { runCommand([this] { FilterbuttonClick(); }); });
+    connect(DoneToggleButton, &QAbstractButton::clicked, this, [this] { runCommand([this] { DoneToggleButtonClick(); }); });
+    connect(PrintButton, &QAbstractButton::clicked, this, [this] { runCommand([this] { PrintButtonClick(); }); });
+    connect(CalendarButton, &QAbstractButton::clicked, this, [this] { runCommand([this] { CalendarButtonClick(); }); });
+    connect(ActiveGrid, &dataset::TDBGrid::OnDblClick, this, [this] { runCommand([this] { ActiveGridDblClick(); }); });
     TaskEditor = new tasks::TTaskEditor(this);
     qApp->installEventFilter(this);
     FormCreate();
@@ -282,7 +282,7 @@ bool TMainScreen::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     if (event->type() == QEvent::MouseButtonDblClick && watched == ActiveNotes->viewport()) {
-        ActiveGridDblClick();
+        runCommand([this] { ActiveGridDblClick(); });
         return true;
     }
     if (event->type() == QEvent::KeyPress && isActiveWindow() && !FirstActivation) {

@@ -16,6 +16,7 @@
 #include <QMainWindow>
 #include <QPixmap>
 #include <QToolButton>
+#include <functional>
 
 // The main window: the task list in a grid with the current task's notes below, the
 // command buttons, the menu, and the table components every other window works through.
@@ -63,6 +64,10 @@ public:
 
     // The one task editor, made at start-up and reused.
     tasks::TTaskEditor* TaskEditor;
+
+    // Runs a command. An error (a dataset error mostly) ends it with the error box; an edit it left
+    // unposted is given up, and the buttons follow the list.
+    void runCommand(const std::function<void()>& command);
 
     // Command handlers
     void ExitButtonClick() { close(); }

@@ -28,7 +28,31 @@ QString storedTimeOf(const QString& typed) {
     return time ? tasks::storedTime(*time) : QString();
 }
 
+// Soft seek for as long as it lives: a miss stops on the next greater key.
+class SoftSeekOn {
+public:
+    explicit SoftSeekOn(TStoreEnv& env) : env_(env) { env_.setSoftSeek(true); }
+    ~SoftSeekOn() { env_.setSoftSeek(false); }
+    SoftSeekOn(const SoftSeekOn&) = delete;
+    SoftSeekOn& operator=(const SoftSeekOn&) = delete;
+
+private:
+    TStoreEnv& env_;
+};
+
 }  // namespace
+
+void TMainScreen::runCommand(const std::function<void()>& command) {
+    try {
+        command();
+    } catch (const std::exception& error) {
+        if (TodoTable.state() == dataset::TTable::State::Edit || TodoTable.state() == dataset::TTable::State::Insert)
+            TodoTable.Cancel();
+        ShowErrorBox(QString::fromUtf8(error.what()));
+        update();
+        SetButtons();
+    }
+}
 
 void TMainScreen::fillEditor(bool adding) {
     tasks::TTaskEditor& editor = *TaskEditor;
@@ -77,15 +101,7 @@ void TMainScreen::CallTaskEdit(bool adding) {
     QApplication::processEvents();
     fillEditor(adding);
     CenterOnMainWindow(*TaskEditor);
-    const bool ok = TaskEditor->exec() == QDialog::Accepted;
-    try {
-        if (ok) storeEditor(adding);
-    } catch (...) {
-        if (TodoTable.state() != dataset::TTable::State::Browse) TodoTable.Cancel();
-        update();
-        SetButtons();
-        throw;
-    }
+    if (TaskEditor->exec() == QDialog::Accepted) storeEditor(adding);
     update();
     SetButtons();
 }
@@ -160,14 +176,8 @@ void TMainScreen::CalendarButtonClick() {
     selector.Calendar->setSelectedDate(QDate::currentDate());
     if (selector.exec() == QDialog::Accepted) {
         const QString key = tasks::storedDate(selector.Calendar->selectedDate());
-        StoreEnv1.setSoftSeek(true);
-        try {
-            TodoStore.Seek(key);
-        } catch (...) {
-            StoreEnv1.setSoftSeek(false);
-            throw;
-        }
-        StoreEnv1.setSoftSeek(false);
+        const SoftSeekOn softly(StoreEnv1);
+        TodoStore.Seek(key);
     }
     update();
 }

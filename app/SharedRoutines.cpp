@@ -37,6 +37,10 @@ void ShowPlainMessage(const QString& message) {
     ui::showMessage({QApplication::applicationDisplayName(), message.left(255), QMessageBox::Ok, QMessageBox::NoIcon});
 }
 
+void ShowErrorBox(const QString& message) {
+    ui::showMessage({QApplication::applicationDisplayName(), message, QMessageBox::Ok, QMessageBox::Critical});
+}
+
 void setMainWindow(QWidget* window) { mainWindow() = window; }
 
 void CenterOnMainWindow(QWidget& form) {

@@ -13,6 +13,8 @@ bool AskConfirm(const QString& message);
 void ShowInformation(const QString& message);
 // An OK box captioned with the application's title, without an icon.
 void ShowPlainMessage(const QString& message);
+// The error box: an OK box captioned with the application's title, with the error icon.
+void ShowErrorBox(const QString& message);
 
 // The window whose dialogs are centred on it (the main window).
 void setMainWindow(QWidget* window);

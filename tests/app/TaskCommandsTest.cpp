@@ -290,6 +290,23 @@ private slots:
         QCOMPARE(listed(w), QStringList("today's"));
     }
 
+    void anErrorEndsTheCommandWithTheErrorBox() {
+        seed({{"Keep me", "", "", "", "", false}});
+        {
+            TMainScreen w;
+            start(w);
+            w.runCommand([&w] {
+                w.TodoTable.Edit();
+                w.TodoTable.FieldByName("DESCRIPT").SetAsString("Ωmega");  // not in the table's code page
+            });
+            QCOMPARE(boxes.size(), 1);
+            QVERIFY(boxes[0].contains("DESCRIPT"));
+            QVERIFY(w.TodoTable.state() == dataset::TTable::State::Browse);
+            QVERIFY(w.EditButton->isVisible());
+        }
+        QCOMPARE(onDisk(), QStringList("Keep me|||F||"));
+    }
+
     void screenshot() {
         const QString out = qEnvironmentVariable("QUILLET_SHOTS");
         if (out.isEmpty()) QSKIP("set QUILLET_SHOTS to a folder to save the window's picture");

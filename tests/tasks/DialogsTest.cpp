@@ -23,9 +23,6 @@ class DialogsTest : public QObject {
     Q_OBJECT
     QStringList messages;
 
-    static QString shortTime(int hour, int minute) {
-        return ui::FormatDateTime("t", QDateTime(QDate::currentDate(), QTime(hour, minute)));
-    }
     static QString longDate(const QDate& date) { return ui::FormatDateTime("dddddd", QDateTime(date, QTime(0, 0))); }
 
 private slots:
@@ -100,10 +97,10 @@ private slots:
     void editorNormalisesOrRefusesTimes_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("4p") << "4p" << shortTime(16, 0);
-        QTest::newRow("16") << "16" << shortTime(16, 0);
-        QTest::newRow("0") << "0" << shortTime(0, 0);
-        QTest::newRow("4:40pm") << "4:40pm" << shortTime(16, 40);
+        QTest::newRow("4p") << "4p" << "4:00 PM";  // the short time form of the test's US locale
+        QTest::newRow("16") << "16" << "4:00 PM";
+        QTest::newRow("0") << "0" << "12:00 AM";
+        QTest::newRow("4:40pm") << "4:40pm" << "4:40 PM";
         QTest::newRow("13p") << "13p" << "";
         QTest::newRow("25") << "25" << "";
     }
@@ -118,8 +115,6 @@ private slots:
         QCOMPARE(editor.InputValid, !shown.isEmpty());
         if (shown.isEmpty()) QVERIFY(messages.value(0).startsWith("Invalid time. Please use your Windows Time format\n"));
     }
-
-    void theUsersTimeFormShowsTheTime() { QCOMPARE(shortTime(16, 0), "4:00 PM"); }
 
     void okChecksBothBoxesAndStaysOpenOnEither() {
         TTaskEditor editor;
