@@ -110,12 +110,12 @@ CdxTag& CdxFile::addTag(const std::string& name, const std::string& key, const s
     uint8_t options = cdx::OptionCompact | cdx::OptionCompound;
     if (!forText.empty()) options |= cdx::OptionFor;
     const uint32_t header = allocate(cdx::HeaderSize + cdx::PageSize);
-    writeHeader(at(header, cdx::HeaderSize), keyLength, options, descending, key, forText);
+    writeHeader(change(header, cdx::HeaderSize), keyLength, options, descending, key, forText);
     // An empty root leaf until the tag is built.
-    writeLE32(at(header, cdx::HeaderSize) + cdx::RootOffset, header + cdx::HeaderSize);
+    writeLE32(change(header, cdx::HeaderSize) + cdx::RootOffset, header + cdx::HeaderSize);
     CdxNode root(keyLength);
     root.attributes = cdx::AttributeRoot | cdx::AttributeLeaf;
-    encodeNode(root, ' ', at(header + cdx::HeaderSize, cdx::PageSize));
+    encodeNode(root, ' ', change(header + cdx::HeaderSize, cdx::PageSize));
 
     std::string upperName = directoryKey(name);
     upperName.erase(upperName.find_last_not_of(' ') + 1);
@@ -135,8 +135,42 @@ const uint8_t* CdxFile::at(uint64_t offset, uint32_t length) const {
     return map_->data() + offset;
 }
 
-uint8_t* CdxFile::at(uint64_t offset, uint32_t length) {
-    return const_cast<uint8_t*>(static_cast<const CdxFile*>(this)->at(offset, length));
+uint8_t* CdxFile::change(uint64_t offset, uint32_t length) {
+    if (!writable()) throw XbError(ErrorCode::ReadOnly, "The index " + path() + " is open read-only");
+    uint8_t* bytes = const_cast<uint8_t*>(at(offset, length));
+    unsynced_ = true;
+    if (recording_) {
+        // Pages added since beginChanges are given back whole; only older ones are saved.
+        for (uint64_t page = offset / cdx::PageSize * cdx::PageSize; page < offset + length && page < endAtBegin_;
+             page += cdx::PageSize) {
+            if (!savedPages_.insert(page).second) continue;
+            const uint8_t* from = map_->data() + page;
+            saved_.push_back({page, std::vector<uint8_t>(from, from + cdx::PageSize)});
+        }
+    }
+    return bytes;
+}
+
+void CdxFile::beginChanges() {
+    recording_ = true;
+    endAtBegin_ = end_;
+    saved_.clear();
+    savedPages_.clear();
+}
+
+void CdxFile::keepChanges() {
+    recording_ = false;
+    saved_.clear();
+    savedPages_.clear();
+}
+
+void CdxFile::undoChanges() {
+    for (auto page = saved_.rbegin(); page != saved_.rend(); ++page)
+        std::memcpy(map_->data() + page->offset, page->bytes.data(), page->bytes.size());
+    end_ = endAtBegin_;
+    for (const auto& tag : tags_) tag->forgetCachedLeaves();
+    directory_->forgetCachedLeaves();
+    keepChanges();
 }
 
 uint32_t CdxFile::allocate(uint32_t bytes) {
@@ -144,16 +178,22 @@ uint32_t CdxFile::allocate(uint32_t bytes) {
     const uint64_t offset = (end_ + cdx::PageSize - 1) / cdx::PageSize * cdx::PageSize;
     if (offset + bytes > UINT32_MAX) throw XbError(ErrorCode::IoFailed, "The index " + path() + " is full");
     map_->reserve(offset + bytes);
-    grown_ = true;
+    grown_ = unsynced_ = true;
     std::memset(map_->data() + offset, 0, bytes);
     end_ = offset + bytes;
     return static_cast<uint32_t>(offset);
 }
 
+// Pages changed through the mapping are the file's dirty pages, which a data sync of
+// the file writes out like any others.
 void CdxFile::sync() {
-    if (!writable()) return;
-    map_->sync();
-    file_.sync();
+    if (!unsynced_) return;
+    file_.syncData();
+    unsynced_ = false;
 }
+
+uint32_t CdxFile::tableStamp() const { return readLE32(at(cdx::TableStampOffset, 4)); }
+
+void CdxFile::setTableStamp(uint32_t stamp) { writeLE32(change(cdx::TableStampOffset, 4), stamp); }
 
 }  // namespace xb

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace xb {
@@ -34,16 +35,34 @@ public:
                    uint32_t keyLength);
 
     // Bytes [offset, offset + length) of the file; throws when they are not inside it.
-    uint8_t* at(uint64_t offset, uint32_t length);
     const uint8_t* at(uint64_t offset, uint32_t length) const;
+    // The same bytes, to be changed: while changes are recorded, their pages are saved
+    // first so that undoChanges can put them back.
+    uint8_t* change(uint64_t offset, uint32_t length);
     uint64_t size() const { return end_; }
     // Room for bytes at the end of the file, zeroed; answers its offset.
     uint32_t allocate(uint32_t bytes);
+    // Syncs what changed since the last sync, if anything.
     void sync();
+
+    // The stamp of the table this index was built for (0 for none).
+    uint32_t tableStamp() const;
+    void setTableStamp(uint32_t stamp);
+
+    // Changes from beginChanges on are kept by keepChanges or undone by undoChanges,
+    // so that the keys of one record change in every tag or in none.
+    void beginChanges();
+    void keepChanges();
+    void undoChanges();
 
 private:
     void readDirectory();
     void writeDirectory();
+
+    struct SavedPage {
+        uint64_t offset;
+        std::vector<uint8_t> bytes;
+    };
 
     PosixFile file_;
     std::unique_ptr<MappedFile> map_;
@@ -52,6 +71,11 @@ private:
     bool soleUser_;
     std::unique_ptr<CdxTag> directory_;
     std::vector<std::unique_ptr<CdxTag>> tags_;
+    bool unsynced_ = false;
+    bool recording_ = false;
+    uint64_t endAtBegin_ = 0;
+    std::vector<SavedPage> saved_;
+    std::unordered_set<uint64_t> savedPages_;
 };
 
 }  // namespace xb

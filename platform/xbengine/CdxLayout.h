@@ -18,6 +18,9 @@ constexpr uint32_t FreeListOffset = 4;     // i32, 0 or -1 when empty
 constexpr uint32_t KeyLengthOffset = 12;   // u16
 constexpr uint32_t OptionsOffset = 14;     // u8
 constexpr uint32_t SignatureOffset = 15;   // u8
+// In the tag directory's header only: the stamp this engine shares with the table, in
+// bytes other tools leave reserved (some write 16-31).
+constexpr uint32_t TableStampOffset = 32;  // u32, 0 = none
 constexpr uint32_t CollationOffset = 494;  // 8 bytes, zero for MACHINE
 constexpr uint32_t CollationSize = 8;
 constexpr uint32_t OrderOffset = 502;      // u16, 1 = descending

@@ -78,7 +78,7 @@ uint32_t CdxTag::root() const {
     return offset;
 }
 
-void CdxTag::setRoot(uint32_t offset) { writeLE32(file_.at(headerOffset_, cdx::HeaderSize) + cdx::RootOffset, offset); }
+void CdxTag::setRoot(uint32_t offset) { writeLE32(file_.change(headerOffset_ + cdx::RootOffset, 4), offset); }
 
 namespace {
 
@@ -96,14 +96,21 @@ CdxNode CdxTag::readNode(uint32_t offset) const {
     return node;
 }
 
-// Writes the node into its page and keeps the cached copy the same as the page.
+// Writes the node into its page and keeps the cached copy the same as the page. A node
+// that does not fit leaves the page as it was.
 bool CdxTag::encodeAt(uint32_t offset, const CdxNode& node) {
-    if (!encodeNode(node, shape_.pad(), file_.at(offset, cdx::PageSize))) return false;
+    uint8_t page[cdx::PageSize];
+    if (!encodeNode(node, shape_.pad(), page)) return false;
+    putPage(offset, page, node);
+    return true;
+}
+
+void CdxTag::putPage(uint32_t offset, const uint8_t* page, const CdxNode& node) {
+    std::memcpy(file_.change(offset, cdx::PageSize), page, cdx::PageSize);
     if (auto cached = leaves_.find(offset); cached != leaves_.end()) {
         if (node.isLeaf()) cached->second = node;
         else leaves_.erase(cached);
     }
-    return true;
 }
 
 void CdxTag::writeNode(uint32_t offset, const CdxNode& node) {
@@ -285,29 +292,64 @@ void CdxTag::updateBound(Path& path, size_t level) {
 
 void CdxTag::setSibling(int32_t page, bool left, int32_t value) {
     if (page == cdx::NoSibling) return;
-    uint8_t* p = file_.at(static_cast<uint32_t>(page), cdx::PageSize);
+    uint8_t* p = file_.change(static_cast<uint32_t>(page), cdx::PageSize);
     writeLE32(p + (left ? cdx::LeftSiblingOffset : cdx::RightSiblingOffset), static_cast<uint32_t>(value));
     if (auto cached = leaves_.find(static_cast<uint32_t>(page)); cached != leaves_.end())
         (left ? cached->second.left : cached->second.right) = value;
 }
 
+namespace {
+
+// The halves of an overflowing node, each encoded into its own page.
+struct SplitPages {
+    CdxNode left, right;
+    uint8_t leftPage[cdx::PageSize], rightPage[cdx::PageSize];
+};
+
+// Entries before at go to the left page (the node's own), the rest to the right one.
+bool encodeHalves(const CdxNode& node, size_t at, uint32_t leftOffset, uint32_t rightOffset, char pad,
+                  SplitPages& out) {
+    out.left = CdxNode(node.keyLength());
+    out.right = CdxNode(node.keyLength());
+    out.left.attributes = out.right.attributes = static_cast<uint16_t>(node.attributes & ~cdx::AttributeRoot);
+    out.left.left = node.left;
+    out.left.right = static_cast<int32_t>(rightOffset);
+    out.right.left = static_cast<int32_t>(leftOffset);
+    out.right.right = node.right;
+    for (size_t i = 0; i < node.size(); ++i) {
+        CdxNode& half = i < at ? out.left : out.right;
+        half.insert(half.size(), node.key(i), node.recno(i), node.child(i));
+    }
+    return encodeNode(out.left, pad, out.leftPage) && encodeNode(out.right, pad, out.rightPage);
+}
+
+}  // namespace
+
+// Splits the node at path[level], which no longer fits its page, into two that do.
+// Leaves are compressed, so halves by count can differ greatly in bytes: the split point
+// is searched outwards from the middle, and both pages are encoded before anything is
+// written, so a node that cannot be split leaves the file as it was.
 void CdxTag::split(Path& path, size_t level) {
     Step& step = path[level];
     CdxNode& node = nodeOf(step);
-    CdxNode right(keyLength_);
-    right.attributes = static_cast<uint16_t>(node.attributes & ~cdx::AttributeRoot);
-    node.moveTailTo(node.size() / 2, right);
-    const uint32_t rightOffset = file_.allocate(cdx::PageSize);
-    right.left = static_cast<int32_t>(step.offset);
-    right.right = node.right;
-    setSibling(node.right, true, static_cast<int32_t>(rightOffset));
-    node.right = static_cast<int32_t>(rightOffset);
     const bool wasRoot = node.isRoot();
-    node.attributes = static_cast<uint16_t>(node.attributes & ~cdx::AttributeRoot);
-    writeNode(step.offset, node);
-    writeNode(rightOffset, right);
-    const std::string leftKey(node.back().key), rightKey(right.back().key);
-    const uint32_t leftRecno = node.back().recno, rightRecno = right.back().recno;
+    const uint32_t rightOffset = file_.allocate(cdx::PageSize);
+    auto halves = std::make_unique<SplitPages>();
+    const size_t middle = node.size() / 2;
+    bool fits = false;
+    for (size_t distance = 0; !fits && distance <= middle; ++distance) {
+        for (const size_t at : {middle + distance, middle - distance}) {
+            if (at == 0 || at >= node.size()) continue;
+            if ((fits = encodeHalves(node, at, step.offset, rightOffset, shape_.pad(), *halves))) break;
+        }
+    }
+    if (!fits) throw XbError(ErrorCode::BadArgument, "The keys of tag " + name_ + " are too long to share a node");
+    setSibling(node.right, true, static_cast<int32_t>(rightOffset));
+    putPage(step.offset, halves->leftPage, halves->left);
+    putPage(rightOffset, halves->rightPage, halves->right);
+    node = std::move(halves->left);
+    const std::string leftKey(node.back().key), rightKey(halves->right.back().key);
+    const uint32_t leftRecno = node.back().recno, rightRecno = halves->right.back().recno;
     if (wasRoot) {
         CdxNode root(keyLength_);
         root.attributes = cdx::AttributeRoot;

@@ -68,6 +68,8 @@ public:
     void insert(const std::string& key, uint32_t recno);
     void erase(const std::string& key, uint32_t recno);
     uint64_t changes() const { return changes_; }  // counts inserts and erases
+    // After the file's pages were put back as they were: cached leaves may be newer.
+    void forgetCachedLeaves() { leaves_.clear(); }
 
     // Replaces the tree with one built from entries in order (key bytes back to back).
     void buildFrom(const std::vector<char>& keys, const std::vector<uint32_t>& recnos,
@@ -86,6 +88,7 @@ private:
     void setRoot(uint32_t offset);
     CdxNode readNode(uint32_t offset) const;
     bool encodeAt(uint32_t offset, const CdxNode& node);
+    void putPage(uint32_t offset, const uint8_t* page, const CdxNode& node);
     CdxNode& nodeOf(Step& step) const;
     void writeNode(uint32_t offset, const CdxNode& node);
     Path descend(const AtOrAfter& atOrAfter) const;

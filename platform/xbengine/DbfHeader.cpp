@@ -61,6 +61,8 @@ DbfHeader DbfHeader::parse(const std::vector<uint8_t>& bytes, uint64_t fileSize,
     h.recordLength = readLE16(p + dbf::RecordLengthOffset);
     h.tableFlags = p[dbf::TableFlagsOffset];
     h.codePage = p[dbf::CodePageOffset];
+    h.indexStamp = readLE32(p + dbf::IndexStampOffset);
+    h.inUse = p[dbf::InUseOffset] == 1;
     if (h.headerLength < dbf::HeaderSize + 1 || h.headerLength > fileSize || h.headerLength > bytes.size())
         damaged(path, "header length beyond the file");
     if (h.recordLength < 2) damaged(path, "record length too small");
@@ -80,8 +82,11 @@ DbfHeader DbfHeader::parse(const std::vector<uint8_t>& bytes, uint64_t fileSize,
     }
     if (h.fields.empty()) damaged(path, "no fields");
     if (offset > h.recordLength) damaged(path, "fields longer than the record");
-    uint64_t needed = h.headerLength + static_cast<uint64_t>(h.recordCount) * h.recordLength;
-    if (needed > fileSize) damaged(path, "record count beyond the end of the file");
+    const uint64_t whole = (fileSize - h.headerLength) / h.recordLength;
+    if (whole < h.recordCount) {
+        h.missingRecords = h.recordCount - static_cast<uint32_t>(whole);
+        h.recordCount = static_cast<uint32_t>(whole);
+    }
     assignNullBits(h.fields);
     h.findNullFlags();
     return h;
@@ -118,6 +123,8 @@ std::vector<uint8_t> DbfHeader::serialize() const {
     writeLE16(p + dbf::RecordLengthOffset, recordLength);
     p[dbf::TableFlagsOffset] = tableFlags;
     p[dbf::CodePageOffset] = codePage;
+    writeLE32(p + dbf::IndexStampOffset, indexStamp);
+    p[dbf::InUseOffset] = inUse ? 1 : 0;
     size_t pos = dbf::HeaderSize;
     for (const auto& f : fields) {
         uint8_t* d = p + pos;

@@ -18,10 +18,16 @@ struct DbfHeader {
     uint16_t recordLength = 0;
     uint8_t tableFlags = 0;
     uint8_t codePage = 0;
+    uint32_t indexStamp = 0;
+    bool inUse = false;
+    // Records the count names that the file does not hold whole (a torn end); the
+    // count above is that of the whole records.
+    uint32_t missingRecords = 0;
     std::vector<FieldDescriptor> fields;
 
     // Checks everything a reader relies on against the file's size; throws XbError
-    // (BadFile) naming what is wrong.
+    // (BadFile) naming what is wrong. A file that ends inside its records keeps the
+    // whole ones (see missingRecords).
     static DbfHeader parse(const std::vector<uint8_t>& bytes, uint64_t fileSize, const std::string& path);
     // A header for a new, empty table with these fields (offsets filled in here).
     static DbfHeader forNewTable(std::vector<FieldDescriptor> fields);

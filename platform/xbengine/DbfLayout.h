@@ -15,6 +15,11 @@ constexpr uint32_t UpdateDateOffset = 1;   // u8 year (mod 100), u8 month, u8 da
 constexpr uint32_t RecordCountOffset = 4;  // u32
 constexpr uint32_t HeaderLengthOffset = 8; // u16, file offset of record 1
 constexpr uint32_t RecordLengthOffset = 10;  // u16, including the deletion flag
+// Bytes 16-27 are the multi-user area of dBase IV, which other tools ignore; this
+// engine keeps there the stamp it shares with the table's own index, and whether a
+// writer had the table open and has not closed it since.
+constexpr uint32_t IndexStampOffset = 16;  // u32, 0 = none
+constexpr uint32_t InUseOffset = 24;       // u8, 1 = changed since opened, not yet closed
 constexpr uint32_t TableFlagsOffset = 28;  // u8
 constexpr uint32_t CodePageOffset = 29;    // u8
 

@@ -64,7 +64,11 @@ std::string memoExtension(MemoKind kind) {
 
 DbfTable::DbfTable(const std::string& path, Mode mode) : file_(path, accessFor(mode)), mode_(mode) {
     lockTable();
+    finishInterruptedPack();
     header_ = readHeader(file_);
+    foundInUse_ = header_.inUse;
+    // Room reserved for appends by a run that did not end cleanly is given back at close.
+    reserved_ = mode_ == Mode::Exclusive && file_.size() > dataEnd();
     map_ = std::make_unique<MappedFile>(file_);
     openMemo();
     std::time_t now = std::time(nullptr);
@@ -83,12 +87,56 @@ DbfTable::~DbfTable() {
     }
 }
 
-// Gives back the room reserved for appends, unless other users still have the table
-// mapped: only a user who can have the table to itself may shrink it.
+namespace {
+
+std::string packedPath(const std::string& path) { return path + ".pack"; }
+// Exists once both packed copies are complete on disk: from then on they replace the
+// originals, even if the renames are cut short.
+std::string packDonePath(const std::string& path) { return path + ".packed"; }
+
+}  // namespace
+
+void DbfTable::finishInterruptedPack() {
+    const std::string path = file_.path();
+    const std::string done = packDonePath(path);
+    const std::vector<std::string> copies = {packedPath(siblingPath(path, "FPT")), packedPath(path)};
+    const bool finish = fileExists(done);
+    if (!finish && std::none_of(copies.begin(), copies.end(), fileExists)) return;
+    if (mode_ != Mode::Exclusive)
+        throw XbError(ErrorCode::OpenFailed,
+                      "The table " + path + " was being packed; open it exclusively to finish the pack");
+    for (const std::string& copy : copies) {
+        if (!fileExists(copy)) continue;
+        if (finish) renameFile(copy, copy.substr(0, copy.size() - 5));
+        else removeFile(copy);
+    }
+    syncDirectoryOf(path);
+    if (finish) {
+        removeFile(done);
+        syncDirectoryOf(path);
+        reopen();
+    }
+}
+
+// The path now names another file than the one open: open that one instead.
+void DbfTable::reopen() {
+    map_.reset();
+    file_ = PosixFile(file_.path(), accessFor(mode_));
+    lockTable();
+}
+
+// Gives back the room reserved for appends (or left by a run that did not end cleanly,
+// or a torn record), unless other users still have the table mapped: only a user who
+// can have the table to itself may shrink it.
 void DbfTable::trimReserve() {
     if (!reserved_) return;
-    if (mode_ == Mode::Shared && !file_.tryLock(TableLockByte, true)) return;
+    if (mode_ == Mode::Shared) {
+        if (!file_.tryLock(TableLockByte, true)) return;
+        refreshCount();
+    }
     map_->trimTo(dataEnd());
+    const uint8_t eof = dbf::EndOfFile;
+    file_.writeAt(dataEnd() - 1, &eof, 1);
     reserved_ = false;
 }
 
@@ -151,7 +199,7 @@ void DbfTable::refreshCount() {
         throw XbError(ErrorCode::BadFile, "Damaged table " + file_.path() + ": record count beyond the end of the file");
 }
 
-uint8_t* DbfTable::recordAt(uint32_t recno) {
+const uint8_t* DbfTable::recordAt(uint32_t recno) {
     if (recno == 0 || recno > header_.recordCount)
         throw XbError(ErrorCode::BadArgument, "No record " + std::to_string(recno) + " in " + file_.path());
     return map_->data() + header_.recordOffset(recno);
@@ -167,38 +215,71 @@ void DbfTable::requireWritable() const {
 
 void DbfTable::writeRecord(uint32_t recno, const uint8_t* record) {
     requireWritable();
-    std::memcpy(recordAt(recno), record, header_.recordLength);
+    recordAt(recno);
+    markInUse();
+    file_.writeAt(header_.recordOffset(recno), record, header_.recordLength);
+}
+
+void DbfTable::writeHeaderByte(uint32_t offset, uint8_t value) {
+    requireWritable();
+    file_.writeAt(offset, &value, 1);
 }
 
 void DbfTable::setStructuralIndexFlag(bool on) {
     const uint8_t flags = on ? header_.tableFlags | dbf::FlagStructuralIndex : header_.tableFlags & ~dbf::FlagStructuralIndex;
     if (flags == header_.tableFlags) return;
-    requireWritable();
+    markInUse();
+    writeHeaderByte(dbf::TableFlagsOffset, flags);
     header_.tableFlags = flags;
-    map_->data()[dbf::TableFlagsOffset] = flags;
+}
+
+void DbfTable::setIndexStamp(uint32_t stamp) {
+    markInUse();
+    uint8_t bytes[4];
+    writeLE32(bytes, stamp);
+    file_.writeAt(dbf::IndexStampOffset, bytes, sizeof bytes);
+    header_.indexStamp = stamp;
+}
+
+void DbfTable::markInUse() {
+    requireWritable();
+    if (mode_ != Mode::Exclusive || markedInUse_) return;
+    writeHeaderByte(dbf::InUseOffset, 1);
+    file_.syncData();
+    markedInUse_ = true;
 }
 
 void DbfTable::writeCount(uint32_t count) {
-    uint8_t* header = map_->data();
-    std::memcpy(header + dbf::UpdateDateOffset, today_, 3);
-    writeLE32(header + dbf::RecordCountOffset, count);
+    uint8_t bytes[7];
+    std::memcpy(bytes, today_, 3);
+    writeLE32(bytes + 3, count);
+    file_.writeAt(dbf::UpdateDateOffset, bytes, sizeof bytes);
 }
 
 // The record goes in first, then the count that makes it part of the table.
-uint32_t DbfTable::appendRecord(const uint8_t* record, const std::function<void(uint32_t recno)>& beforeCount) {
+uint32_t DbfTable::appendRecord(const uint8_t* record, const std::function<void(uint32_t recno)>& beforeCount,
+                                bool durable) {
     requireWritable();
     FileLockGuard guard(file_, mode_ == Mode::Shared ? HeaderLockByte : NoLock);
     if (mode_ == Mode::Shared) refreshCount();
     if (header_.recordCount == UINT32_MAX) throw XbError(ErrorCode::IoFailed, "The table " + file_.path() + " is full");
+    markInUse();
     const uint32_t recno = header_.recordCount + 1;
     const uint64_t offset = header_.recordOffset(recno);
     map_->reserve(offset + header_.recordLength + 1);
     reserved_ = true;
-    uint8_t* at = map_->data() + offset;
-    std::memcpy(at, record, header_.recordLength);
-    at[header_.recordLength] = dbf::EndOfFile;
-    if (beforeCount) beforeCount(recno);
-    writeCount(recno);
+    std::vector<uint8_t> bytes(record, record + header_.recordLength);
+    bytes.push_back(dbf::EndOfFile);
+    file_.writeAt(offset, bytes.data(), bytes.size());
+    try {
+        if (beforeCount) beforeCount(recno);
+        if (durable) file_.syncData();
+        writeCount(recno);
+    } catch (...) {
+        const uint8_t eof = dbf::EndOfFile;
+        file_.writeAt(offset, &eof, 1);
+        throw;
+    }
     header_.recordCount = recno;
     return recno;
 }
@@ -230,11 +311,12 @@ std::vector<uint8_t> DbfTable::headerBytes() const {
 void DbfTable::pack(const Progress& progress) {
     if (mode_ != Mode::Exclusive)
         throw XbError(ErrorCode::NotExclusive, "Packing needs the table " + file_.path() + " opened exclusively");
+    markInUse();
     const std::string path = file_.path();
-    PosixFile packed = PosixFile::create(path + ".pack");
+    PosixFile packed = PosixFile::create(packedPath(path));
     if (!packed.tryLock(TableLockByte, true))
         throw XbError(ErrorCode::LockFailed, "Cannot lock " + packed.path());
-    std::unique_ptr<MemoFile> packedMemo = memo_ ? memo_->createEmptyLike(memo_->path() + ".pack") : nullptr;
+    std::unique_ptr<MemoFile> packedMemo = memo_ ? memo_->createEmptyLike(packedPath(memo_->path())) : nullptr;
 
     std::vector<uint8_t> head = headerBytes();
     std::vector<uint8_t> out;
@@ -263,13 +345,16 @@ void DbfTable::pack(const Progress& progress) {
     std::memcpy(head.data() + dbf::UpdateDateOffset, today_, 3);
     packed.writeAt(0, head.data(), head.size());
     packed.sync();
+    if (packedMemo) packedMemo->sync();
+    PosixFile::create(packDonePath(path)).sync();
+    syncDirectoryOf(path);
     if (packedMemo) {
-        packedMemo->sync();
-        const std::string memoPath = memo_->path();
-        packedMemo->renameTo(memoPath);
+        packedMemo->renameTo(memo_->path());
         memo_ = std::move(packedMemo);
     }
     packed.renameTo(path);
+    syncDirectoryOf(path);
+    removeFile(packDonePath(path));
     syncDirectoryOf(path);
     lockedRecords_.clear();
     map_.reset();
@@ -284,15 +369,31 @@ void DbfTable::copyMemos(uint8_t* record, MemoFile& target) const {
     for (const auto& field : header_.fields) {
         if (!field.isMemo()) continue;
         const uint32_t block = memoBlock(field, record);
-        setMemoBlock(field, record, block ? target.write(0, memo_->read(block)) : 0);
+        setMemoBlock(field, record, block ? target.write(memo_->read(block)) : 0);
     }
 }
 
 void DbfTable::sync() {
     if (mode_ == Mode::ReadOnly) return;
     if (memo_) memo_->sync();
-    map_->sync();
-    file_.sync();
+    file_.syncData();
+}
+
+void DbfTable::close() {
+    if (mode_ == Mode::ReadOnly) return;
+    if (mode_ == Mode::Exclusive && header_.missingRecords > 0) {
+        // The count named records the file did not hold: it now names the whole ones.
+        markInUse();
+        writeCount(header_.recordCount);
+        header_.missingRecords = 0;
+    }
+    trimReserve();
+    sync();
+    if (markedInUse_ || (mode_ == Mode::Exclusive && foundInUse_)) {
+        writeHeaderByte(dbf::InUseOffset, 0);
+        file_.syncData();
+        markedInUse_ = foundInUse_ = false;
+    }
 }
 
 }  // namespace xb

@@ -41,9 +41,20 @@ public:
     void readRecord(uint32_t recno, uint8_t* record);
     void writeRecord(uint32_t recno, const uint8_t* record);
     // Writes the record after the last one, lets the caller act on its number (to add
-    // its keys), then writes the new count; answers the number.
-    uint32_t appendRecord(const uint8_t* record, const std::function<void(uint32_t recno)>& beforeCount = {});
+    // its keys), then writes the new count; answers the number. When the caller fails,
+    // the table is left as it was. durable: the record is on disk before the count.
+    uint32_t appendRecord(const uint8_t* record, const std::function<void(uint32_t recno)>& beforeCount = {},
+                          bool durable = false);
     void setStructuralIndexFlag(bool on);
+    void setIndexStamp(uint32_t stamp);
+
+    // Exclusive users mark the table in use, on disk, before they change it or its
+    // index, and clear the mark when they close it cleanly: a table found marked was
+    // not closed cleanly, and its index cannot be trusted.
+    bool foundInUse() const { return foundInUse_; }
+    void markInUse();
+    // Writes what is pending, gives back reserved room, syncs and clears the mark.
+    void close();
 
     bool lockRecord(uint32_t recno, double seconds);
     void unlockRecord(uint32_t recno);
@@ -51,14 +62,19 @@ public:
 
     void sync();
     // Rewrites the table without deleted records and the memo file without dead blocks.
+    // The new files replace the old ones so that a crash leaves the old pair or the new
+    // pair: a pack cut short is finished, or its copies discarded, at the next open.
     void pack(const Progress& progress);
 
 private:
+    void finishInterruptedPack();
+    void reopen();
     void openMemo();
     void lockTable();
     void refreshCount();
     void writeCount(uint32_t count);
-    uint8_t* recordAt(uint32_t recno);
+    void writeHeaderByte(uint32_t offset, uint8_t value);
+    const uint8_t* recordAt(uint32_t recno);
     uint64_t dataEnd() const { return header_.recordOffset(header_.recordCount + 1) + 1; }
     void trimReserve();
     void requireWritable() const;
@@ -71,9 +87,12 @@ private:
     std::unique_ptr<MemoFile> memo_;
     std::set<uint32_t> lockedRecords_;
     uint8_t today_[3] = {};
-    // Records are read and written through the mapping; appends reserve room ahead.
+    // Records are read through the mapping and written with writes the I/O seam sees;
+    // appends reserve room ahead.
     std::unique_ptr<MappedFile> map_;
     bool reserved_ = false;
+    bool foundInUse_ = false;
+    bool markedInUse_ = false;
 };
 
 }  // namespace xb

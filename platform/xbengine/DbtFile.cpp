@@ -56,7 +56,7 @@ std::string DbtFile::readDbase4(uint64_t start) const {
     return text;
 }
 
-uint32_t DbtFile::write(uint32_t, std::string_view) {
+uint32_t DbtFile::write(std::string_view) {
     throw XbError(ErrorCode::Unsupported, "Memos in " + file_.path() + " can be read but not written");
 }
 

@@ -12,7 +12,7 @@ public:
     DbtFile(const std::string& path, MemoKind kind);
 
     std::string read(uint32_t block) const override;
-    uint32_t write(uint32_t oldBlock, std::string_view text) override;
+    uint32_t write(std::string_view text) override;
     void sync() override {}
     const std::string& path() const override { return file_.path(); }
     void renameTo(const std::string& newPath) override { file_.renameTo(newPath); }

@@ -39,10 +39,11 @@ void FptFile::readHeader() {
         throw XbError(ErrorCode::BadFile, "Damaged memo file " + file_.path() + ": shorter than its header");
     blockSize_ = readBE16(header + fpt::BlockSizeOffset);
     if (blockSize_ == 0) throw XbError(ErrorCode::BadFile, "Damaged memo file " + file_.path() + ": block size 0");
-    // Never append over existing blocks, even when the stored append point is behind.
-    uint64_t blocksInFile = (file_.size() + blockSize_ - 1) / blockSize_;
-    uint64_t headerBlocks = (fpt::HeaderSize + blockSize_ - 1) / blockSize_;
-    uint64_t next = std::max<uint64_t>({readBE32(header + fpt::NextFreeOffset), blocksInFile, headerBlocks});
+    // New texts go after the last block in the file: the stored append point may lag
+    // behind the file after a crash, and a damaged one may lie far past its end.
+    const uint64_t blocksInFile = (file_.size() + blockSize_ - 1) / blockSize_;
+    const uint64_t headerBlocks = (fpt::HeaderSize + blockSize_ - 1) / blockSize_;
+    const uint64_t next = std::max(blocksInFile, headerBlocks);
     if (next > UINT32_MAX) throw XbError(ErrorCode::BadFile, "Damaged memo file " + file_.path() + ": too large");
     nextFree_ = static_cast<uint32_t>(next);
 }
@@ -54,15 +55,6 @@ uint32_t FptFile::blocksFor(uint64_t textLength) const {
 bool FptFile::insideFile(uint64_t end) const {
     if (end > knownSize_) knownSize_ = file_.size();
     return end <= knownSize_;
-}
-
-bool FptFile::readBlockLength(uint32_t block, uint32_t& length) const {
-    uint64_t start = static_cast<uint64_t>(block) * blockSize_;
-    if (block == 0 || start < fpt::HeaderSize) return false;
-    uint8_t head[fpt::BlockHeaderSize];
-    if (file_.readAt(start, head, sizeof head) != sizeof head) return false;
-    length = readBE32(head + 4);
-    return insideFile(start + fpt::BlockHeaderSize + length);
 }
 
 // One read fetches the block header with a short memo; a longer one takes a second.
@@ -89,6 +81,7 @@ void FptFile::writeBlocks(uint32_t block, std::string_view text, uint32_t blocks
     writeBE32(data.data() + 4, static_cast<uint32_t>(text.size()));
     std::memcpy(data.data() + fpt::BlockHeaderSize, text.data(), text.size());
     file_.writeAt(static_cast<uint64_t>(block) * blockSize_, data.data(), data.size());
+    unsynced_ = true;
     knownSize_ = std::max<uint64_t>(knownSize_, static_cast<uint64_t>(block) * blockSize_ + data.size());
 }
 
@@ -107,16 +100,17 @@ uint32_t FptFile::appendBlocks(std::string_view text) {
     return block;
 }
 
-uint32_t FptFile::write(uint32_t oldBlock, std::string_view text) {
+uint32_t FptFile::write(std::string_view text) {
     if (text.empty()) return 0;
     if (text.size() > UINT32_MAX - fpt::BlockHeaderSize)
         throw XbError(ErrorCode::BadArgument, "Memo text too long");
-    uint32_t oldLength = 0;
-    if (readBlockLength(oldBlock, oldLength) && blocksFor(oldLength) >= blocksFor(text.size())) {
-        writeBlocks(oldBlock, text, blocksFor(text.size()));
-        return oldBlock;
-    }
     return appendBlocks(text);
+}
+
+void FptFile::sync() {
+    if (!unsynced_) return;
+    file_.syncData();
+    unsynced_ = false;
 }
 
 }  // namespace xb

@@ -12,8 +12,8 @@ public:
     static std::unique_ptr<FptFile> create(const std::string& path, uint32_t blockSize);
 
     std::string read(uint32_t block) const override;
-    uint32_t write(uint32_t oldBlock, std::string_view text) override;
-    void sync() override { file_.sync(); }
+    uint32_t write(std::string_view text) override;
+    void sync() override;
     const std::string& path() const override { return file_.path(); }
     void renameTo(const std::string& newPath) override { file_.renameTo(newPath); }
     std::unique_ptr<MemoFile> createEmptyLike(const std::string& path) const override;
@@ -27,13 +27,13 @@ private:
     uint32_t blocksFor(uint64_t textLength) const;
     uint32_t appendBlocks(std::string_view text);
     void writeBlocks(uint32_t block, std::string_view text, uint32_t blocks);
-    bool readBlockLength(uint32_t block, uint32_t& length) const;
     bool insideFile(uint64_t end) const;
 
     PosixFile file_;
     bool shared_ = false;
     uint32_t blockSize_ = 0;
     uint32_t nextFree_ = 0;
+    bool unsynced_ = false;
     mutable uint64_t knownSize_ = 0;  // the file is at least this long; asked again only when not
 };
 

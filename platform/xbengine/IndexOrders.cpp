@@ -64,14 +64,25 @@ void IndexOrders::requireMaintainable() const {
                           "The tag " + tag->name() + " cannot be kept up to date: " + tag->unusableReason());
 }
 
+void IndexOrders::sync() {
+    for (const auto& f : files_) f->sync();
+}
+
 void IndexOrders::recordWritten(const uint8_t* before, const uint8_t* after, uint32_t recno) {
-    for (CdxTag* tag : orders_) {
-        const auto oldKey = before ? tag->keyOf(context_(before, recno)) : std::nullopt;
-        const auto newKey = tag->keyOf(context_(after, recno));
-        if (oldKey == newKey) continue;
-        if (oldKey) tag->erase(*oldKey, recno);
-        if (newKey) tag->insert(*newKey, recno);
+    for (const auto& f : files_) f->beginChanges();
+    try {
+        for (CdxTag* tag : orders_) {
+            const auto oldKey = before ? tag->keyOf(context_(before, recno)) : std::nullopt;
+            const auto newKey = tag->keyOf(context_(after, recno));
+            if (oldKey == newKey) continue;
+            if (oldKey) tag->erase(*oldKey, recno);
+            if (newKey) tag->insert(*newKey, recno);
+        }
+    } catch (...) {
+        for (const auto& f : files_) f->undoChanges();
+        throw;
     }
+    for (const auto& f : files_) f->keepChanges();
 }
 
 }  // namespace xb

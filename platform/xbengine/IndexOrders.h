@@ -36,8 +36,10 @@ public:
 
     // Fails when a tag cannot be kept up to date, before anything is written.
     void requireMaintainable() const;
-    // Keeps every tag true to a record that was added (before empty) or changed.
+    // Keeps every tag true to a record that was added (before empty) or changed: in
+    // every tag, or, when any change fails, in none.
     void recordWritten(const uint8_t* before, const uint8_t* after, uint32_t recno);
+    void sync();
 
 private:
     const DbfHeader& header_;

@@ -1,5 +1,6 @@
 #include "MappedFile.h"
 
+#include "IoSeam.h"
 #include "XbError.h"
 
 #include <algorithm>
@@ -43,9 +44,7 @@ void MappedFile::reserve(uint64_t length) {
     const uint64_t onDisk = file_.size();
     if (length > onDisk) {
         const uint64_t target = std::max(length, onDisk + std::max(MinimumGrowth, onDisk / 8));
-        const int failure = ::posix_fallocate(file_.descriptor(), 0, static_cast<off_t>(target));
-        if (failure != 0)
-            throw XbError(ErrorCode::IoFailed, "Cannot enlarge " + file_.path() + ": " + std::strerror(failure));
+        file_.allocate(target);
         mapLength(target);
     } else {
         mapLength(onDisk);
@@ -59,7 +58,7 @@ void MappedFile::trimTo(uint64_t length) {
 }
 
 void MappedFile::sync() {
-    if (data_ && ::msync(data_, size_, MS_SYNC) != 0)
+    if (data_ && ioSeam().msync(data_, size_) != 0)
         throw XbError(ErrorCode::IoFailed, "Cannot flush " + file_.path() + ": " + std::strerror(errno));
 }
 

@@ -1,5 +1,6 @@
 #include "PosixFile.h"
 
+#include "IoSeam.h"
 #include "XbError.h"
 
 #include <cerrno>
@@ -28,7 +29,7 @@ PosixFile PosixFile::create(const std::string& path) {
     PosixFile file;
     file.path_ = path;
     file.access_ = Access::ReadWrite;
-    file.fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    file.fd_ = ioSeam().create(path.c_str());
     if (file.fd_ < 0) throwIo(ErrorCode::OpenFailed, "Cannot create", path);
     return file;
 }
@@ -84,7 +85,7 @@ void PosixFile::writeAt(uint64_t offset, const void* buffer, size_t length) {
     const auto* in = static_cast<const char*>(buffer);
     size_t done = 0;
     while (done < length) {
-        ssize_t n = ::pwrite(fd_, in + done, length - done, static_cast<off_t>(offset + done));
+        ssize_t n = ioSeam().pwrite(fd_, in + done, length - done, static_cast<off_t>(offset + done));
         if (n < 0) {
             if (errno == EINTR) continue;
             throwIo(ErrorCode::IoFailed, "Cannot write", path_);
@@ -94,15 +95,27 @@ void PosixFile::writeAt(uint64_t offset, const void* buffer, size_t length) {
 }
 
 void PosixFile::truncate(uint64_t length) {
-    if (::ftruncate(fd_, static_cast<off_t>(length)) != 0) throwIo(ErrorCode::IoFailed, "Cannot resize", path_);
+    if (ioSeam().ftruncate(fd_, static_cast<off_t>(length)) != 0) throwIo(ErrorCode::IoFailed, "Cannot resize", path_);
+}
+
+void PosixFile::allocate(uint64_t length) {
+    const int failure = ioSeam().fallocate(fd_, static_cast<off_t>(length));
+    if (failure != 0) {
+        errno = failure;
+        throwIo(ErrorCode::IoFailed, "Cannot enlarge", path_);
+    }
 }
 
 void PosixFile::sync() {
-    if (::fsync(fd_) != 0) throwIo(ErrorCode::IoFailed, "Cannot flush", path_);
+    if (ioSeam().fsync(fd_, false) != 0) throwIo(ErrorCode::IoFailed, "Cannot flush", path_);
+}
+
+void PosixFile::syncData() {
+    if (ioSeam().fsync(fd_, true) != 0) throwIo(ErrorCode::IoFailed, "Cannot flush", path_);
 }
 
 void PosixFile::renameTo(const std::string& newPath) {
-    if (::rename(path_.c_str(), newPath.c_str()) != 0) throwIo(ErrorCode::IoFailed, "Cannot rename", path_);
+    renameFile(path_, newPath);
     path_ = newPath;
 }
 
@@ -132,16 +145,23 @@ bool fileExists(const std::string& path) {
 }
 
 void removeFile(const std::string& path) {
-    ::unlink(path.c_str());
+    if (ioSeam().unlink(path.c_str()) != 0 && errno != ENOENT) throwIo(ErrorCode::IoFailed, "Cannot remove", path);
+}
+
+void renameFile(const std::string& from, const std::string& to) {
+    if (ioSeam().rename(from.c_str(), to.c_str()) != 0) throwIo(ErrorCode::IoFailed, "Cannot rename", from);
 }
 
 void syncDirectoryOf(const std::string& path) {
     auto slash = path.rfind('/');
     std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
     int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
+    if (fd < 0) throwIo(ErrorCode::IoFailed, "Cannot open the directory", dir);
+    const int synced = ioSeam().fsync(fd, false);
+    const int error = errno;
     ::close(fd);
+    errno = error;
+    if (synced != 0) throwIo(ErrorCode::IoFailed, "Cannot flush the directory", dir);
 }
 
 }  // namespace xb

@@ -7,6 +7,7 @@ namespace xb {
 
 // An open file descriptor with whole-buffer reads and writes and the two kinds of lock
 // the engine needs. Every failure throws XbError with the operating system's reason.
+// Whatever changes the file goes through the I/O seam.
 class PosixFile {
 public:
     enum class Access { ReadOnly, ReadWrite };
@@ -31,7 +32,10 @@ public:
     void readExactly(uint64_t offset, void* buffer, size_t length) const;
     void writeAt(uint64_t offset, const void* buffer, size_t length);
     void truncate(uint64_t length);
+    // Makes the file at least length bytes long, its new room allocated on disk.
+    void allocate(uint64_t length);
     void sync();
+    void syncData();  // the data and what reading it needs, not every attribute
     // Gives the file a new name in place of whatever had it.
     void renameTo(const std::string& newPath);
 
@@ -49,7 +53,8 @@ private:
 };
 
 bool fileExists(const std::string& path);
-void removeFile(const std::string& path);
+void removeFile(const std::string& path);  // a missing file is no error
+void renameFile(const std::string& from, const std::string& to);
 // Makes the directory's entries (a rename, a new file) durable.
 void syncDirectoryOf(const std::string& path);
 

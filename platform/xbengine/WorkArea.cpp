@@ -7,6 +7,7 @@
 #include "XbError.h"
 
 #include <algorithm>
+#include <random>
 #include <cstdio>
 #include <cstring>
 
@@ -19,37 +20,75 @@ WorkArea::WorkArea(std::unique_ptr<DbfTable> table, std::string alias, int drive
               table_->mode() == DbfTable::Mode::Exclusive) {
     indexFieldNames();
     if (driver_ == 2 || driver_ == 12) openStructuralIndex();  // the drivers that keep a compound index
+    noteMissingRecords();
     goTop();
 }
 
-// The table's own index opens with it. A damaged one is set aside (when the table is
-// ours alone) so that the caller sees it missing and builds it anew; the table opens
-// without it either way.
+// The table's own index opens with it. One that cannot be trusted (damaged, left by a
+// run that did not close the table, or built for another table) is set aside when the
+// table is ours alone, so that the caller sees it missing and builds it anew; the
+// table opens without it either way.
 void WorkArea::openStructuralIndex() {
     const std::string path = siblingPath(table_->path(), "CDX");
-    const bool exists = fileExists(path);
-    const bool writable = table_->mode() != DbfTable::Mode::ReadOnly;
-    if (exists) {
+    if (!fileExists(path)) return;
+    const bool exclusive = table_->mode() == DbfTable::Mode::Exclusive;
+    try {
+        if (exclusive && table_->foundInUse())
+            throw XbError(ErrorCode::BadFile, "The index " + path + " may be out of date: the table was not closed cleanly");
+        orders_.open(path, table_->mode() != DbfTable::Mode::ReadOnly);
+        const uint32_t stamp = table_->header().indexStamp;
+        if (stamp != 0 && orders_.file(path)->tableStamp() != stamp)
+            throw XbError(ErrorCode::BadFile, "The index " + path + " was built for another table");
+    } catch (const XbError& e) {
+        orders_.closeAll();
+        openWarning_ = std::string(e.what()) + "; the table was opened without it";
+        if (!exclusive) return;
         try {
-            orders_.open(path, writable);
-        } catch (const XbError& e) {
-            openWarning_ = std::string(e.what()) + "; the table was opened without it";
-            if (table_->mode() == DbfTable::Mode::Exclusive && ::rename(path.c_str(), (path + ".bad").c_str()) == 0)
-                openWarning_ += " and the file renamed " + baseName(path) + ".CDX.bad";
+            renameFile(path, path + ".bad");
+            openWarning_ += " and the file renamed " + baseName(path) + ".CDX.bad";
+            table_->setStructuralIndexFlag(false);
+        } catch (const XbError&) {
+            openWarning_ += ", and it could not be set aside";
         }
     }
-    if (writable) table_->setStructuralIndexFlag(orders_.count() > 0 || (exists && openWarning_.empty()));
+}
+
+// A new structural index and its table share a fresh stamp, so that an index of
+// another table, or one older than the last rebuild, is known at open.
+void WorkArea::stampStructuralIndex(CdxFile& file) {
+    std::random_device random;
+    uint32_t stamp = 0;
+    while (stamp == 0) stamp = random();
+    file.setTableStamp(stamp);
+    table_->setIndexStamp(stamp);
+}
+
+// Records the count named that the file does not hold are told of, once.
+void WorkArea::noteMissingRecords() {
+    const uint32_t missing = table_->header().missingRecords;
+    if (missing == 0) return;
+    const uint32_t whole = table_->header().recordCount;
+    std::string text = "The table " + table_->path() + " ends inside record " + std::to_string(whole + 1) + ": ";
+    text += missing == 1 ? "that record was incomplete and is left out"
+                         : "records " + std::to_string(whole + 1) + " to " + std::to_string(whole + missing) +
+                               " were incomplete and are left out";
+    openWarning_ = openWarning_.empty() ? text : text + "; " + openWarning_;
 }
 
 WorkArea::~WorkArea() {
     // close() is the way to learn of a failed write; here there is no one left to tell.
+    // Without it the table stays marked in use, and its index is rebuilt at the next open.
     try {
         flush();
     } catch (const XbError&) {
     }
 }
 
-void WorkArea::close() { flush(); }
+void WorkArea::close() {
+    flush();
+    orders_.sync();
+    table_->close();
+}
 
 EvalContext WorkArea::contextFor(const uint8_t* record, uint32_t recno) const {
     EvalContext c;
@@ -183,13 +222,14 @@ void WorkArea::go(long recno) {
 
 uint32_t WorkArea::recCount() { return table_->recordCount() + (appending_ ? 1 : 0); }
 
-void WorkArea::requireWritable() const {
+void WorkArea::requireWritable() {
     if (table_->mode() == DbfTable::Mode::ReadOnly)
         throw XbError(ErrorCode::ReadOnly, "The table " + alias_ + " is open read-only");
     orders_.requireMaintainable();
+    table_->markInUse();
 }
 
-void WorkArea::requireRecord() const {
+void WorkArea::requireRecord() {
     requireWritable();
     if (eof_) throw XbError(ErrorCode::NoCurrentRecord, "There is no current record in " + alias_);
 }
@@ -198,19 +238,46 @@ void WorkArea::requireRecord() const {
 void WorkArea::changed() { dirty_ = dirty_ || !eof_; }
 
 // The record goes to the file first, then its keys, then (for a new record) the count.
-void WorkArea::flush() {
+// A change that fails anywhere is given up whole: the table and every tag stay as they
+// were, and the area is back on the record as the file has it.
+void WorkArea::flush(bool durable) {
     if (!dirty_) return;
-    if (appending_) {
-        recno_ = table_->appendRecord(record_.data(), [this](uint32_t recno) {
-            orders_.recordWritten(nullptr, record_.data(), recno);
-        });
-        appending_ = false;
-    } else {
-        table_->writeRecord(recno_, record_.data());
-        orders_.recordWritten(saved_.data(), record_.data(), recno_);
+    try {
+        writeChange(durable);
+    } catch (...) {
+        giveUpChange();
+        throw;
     }
     std::memcpy(saved_.data(), record_.data(), record_.size());
     dirty_ = false;
+}
+
+void WorkArea::writeChange(bool durable) {
+    if (appending_) {
+        recno_ = table_->appendRecord(
+            record_.data(), [this](uint32_t recno) { orders_.recordWritten(nullptr, record_.data(), recno); },
+            durable);
+        appending_ = false;
+        return;
+    }
+    table_->writeRecord(recno_, record_.data());
+    try {
+        orders_.recordWritten(saved_.data(), record_.data(), recno_);
+    } catch (...) {
+        table_->writeRecord(recno_, saved_.data());
+        throw;
+    }
+}
+
+void WorkArea::giveUpChange() {
+    dirty_ = false;
+    cursor_ = {};
+    if (appending_) {
+        appending_ = false;
+        atEnd();
+        return;
+    }
+    std::memcpy(record_.data(), saved_.data(), record_.size());
 }
 
 void WorkArea::getRecord(uint8_t* out) const { std::memcpy(out, record_.data() + 1, recSize()); }
@@ -249,9 +316,13 @@ void WorkArea::unlockRecord(long recno) {
     else table_->unlockRecord(static_cast<uint32_t>(recno));
 }
 
+// A new note is on disk before the record that points to it, the record before the
+// count that makes it part of the table, and all of them before the keys.
 void WorkArea::commit() {
-    flush();
+    if (table_->memo()) table_->memo()->sync();
+    flush(true);
     table_->sync();
+    orders_.sync();
 }
 
 namespace {
@@ -274,9 +345,12 @@ bool sameName(const std::string& stored, const char* name, size_t length) {
 
 }  // namespace
 
-// Every field call looks its field up by name, so the names go into a small hash table.
+// Every field call looks its field up by name, so the names go into a small hash table
+// with at least twice as many slots as fields.
 void WorkArea::indexFieldNames() {
-    slots_.fill(-1);
+    size_t slots = 16;
+    while (slots < 2 * header().fields.size()) slots *= 2;
+    slots_.assign(slots, -1);
     const auto& fields = header().fields;
     for (size_t i = 0; i < fields.size(); ++i) {
         if (fields[i].type == '0') continue;
@@ -348,13 +422,7 @@ std::string WorkArea::memo(const FieldDescriptor& f) const {
 void WorkArea::replaceMemo(const FieldDescriptor& f, const std::string& text) {
     requireWritable();
     if (!f.isMemo()) throw XbError(ErrorCode::BadArgument, "The field " + f.name + " is not a memo");
-    uint32_t oldBlock = 0;
-    try {
-        oldBlock = memoBlock(f, record_.data());
-    } catch (const XbError&) {
-        // A damaged pointer is simply replaced: the new text goes to the end of the file.
-    }
-    setMemoBlock(f, record_.data(), table_->memo()->write(oldBlock, text));
+    setMemoBlock(f, record_.data(), table_->memo()->write(text));
     changed();
 }
 
@@ -447,13 +515,19 @@ int WorkArea::indexTag(const std::string& path, const std::string& name, const s
 
     const bool structural = path.empty();
     const std::string file = structural ? siblingPath(table_->path(), "CDX") : path;
+    bool createdFile = false;
     if (!orders_.file(file)) {
-        if (fileExists(file)) orders_.open(file, true);
-        else orders_.create(file);
+        if (fileExists(file)) {
+            orders_.open(file, true);
+        } else {
+            orders_.create(file);
+            createdFile = true;
+        }
     }
     CdxTag& tag = orders_.file(file)->addTag(name, keyText, condition, descending, shape.length);
     tag.bind(header(), contextFor(blank.data(), 0));
     if (!tag.usable()) throw XbError(ErrorCode::BadArgument, "The tag " + name + " cannot be built: " + tag.unusableReason());
+    if (structural && createdFile) stampStructuralIndex(*orders_.file(file));
     orders_.rescan();
     buildTag(tag, progress);
     if (structural) table_->setStructuralIndexFlag(true);

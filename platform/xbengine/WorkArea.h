@@ -25,6 +25,8 @@ class WorkArea {
 public:
     WorkArea(std::unique_ptr<DbfTable> table, std::string alias, int driver, const EngineSettings& settings);
     ~WorkArea();  // writes a changed record; errors then are lost, so callers close()
+    // Writes what is pending, syncs the table, its memos and its indexes, and marks the
+    // table closed cleanly.
     void close();
 
     const std::string& alias() const { return alias_; }
@@ -54,6 +56,8 @@ public:
     void markDeleted();
     bool lockRecord(long recno);
     void unlockRecord(long recno);
+    // Writes the changed current record and syncs what it wrote: when it returns, the
+    // record, its notes and its keys are on disk.
     void commit();
 
     // Fields. Replacing at the end of the table changes only the phantom record's
@@ -91,8 +95,9 @@ public:
     void setScope(const std::optional<std::string>& low, const std::optional<std::string>& high);
 
     void pack(const DbfTable::Progress& progress);
-    // Writes the changed current record, if any, with its keys.
-    void flush();
+    // Writes the changed current record, if any, with its keys; a change that fails is
+    // given up whole. durable: a new record is on disk before the count that adds it.
+    void flush(bool durable = false);
 
 private:
     void indexFieldNames();
@@ -102,8 +107,12 @@ private:
     EvalContext contextFor(const uint8_t* record, uint32_t recno) const;
     bool load(uint32_t recno);  // answers whether the record is visible
     void atEnd();
-    void requireWritable() const;
-    void requireRecord() const;
+    void requireWritable();  // and marks the table in use
+    void requireRecord();
+    void writeChange(bool durable);
+    void giveUpChange();
+    void noteMissingRecords();
+    void stampStructuralIndex(CdxFile& file);
     void changed();
     uint32_t visibleFrom(uint32_t recno, int step);  // 0 when none
     void buildTag(CdxTag& tag, const DbfTable::Progress& progress);
@@ -132,7 +141,7 @@ private:
     bool eof_ = false;
     bool dirty_ = false;
     bool appending_ = false;  // the current record is new and not yet written
-    std::array<int16_t, 512> slots_;  // field indexes by name hash; twice the most fields
+    std::vector<int16_t> slots_;  // field indexes by name hash, -1 for an empty slot
     std::unique_ptr<Expression> filter_;
     int currentYear_;
     IndexOrders orders_;

@@ -13,13 +13,15 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-enum class Expect { OpenFails, MemoFails };
+// A table whose count names records the file does not hold opens with the whole ones.
+enum class Expect { OpenFails, MemoFails, KeepsWholeRecords };
 
 struct DamageCase {
     const char* name;
     std::function<void(Bytes& dbf, Bytes& fpt)> damage;
     Expect expect;
     bool restReadable = true;  // the second record's memo still reads
+    long wholeRecords = 2;
 };
 
 constexpr size_t kHeaderLength = 225;
@@ -46,10 +48,12 @@ const DamageCase kCases[] = {
          putLE(d, 8, kHeaderLength - 1, 2);
      },
      Expect::OpenFails},
-    {"record count beyond the file", [](Bytes& d, Bytes&) { putLE(d, 4, 1000, 4); }, Expect::OpenFails},
-    {"huge record count", [](Bytes& d, Bytes&) { putLE(d, 4, 0xFFFFFFFF, 4); }, Expect::OpenFails},
+    {"record count beyond the file", [](Bytes& d, Bytes&) { putLE(d, 4, 1000, 4); }, Expect::KeepsWholeRecords},
+    {"huge record count", [](Bytes& d, Bytes&) { putLE(d, 4, 0xFFFFFFFF, 4); }, Expect::KeepsWholeRecords},
     {"cut in the middle of a record", [](Bytes& d, Bytes&) { d.resize(kHeaderLength + kRecordLength + 40); },
-     Expect::OpenFails},
+     Expect::KeepsWholeRecords, true, 1},
+    {"last byte cut off", [](Bytes& d, Bytes&) { d.resize(kHeaderLength + 2 * kRecordLength - 1); },
+     Expect::KeepsWholeRecords, true, 1},
     {"record shorter than its fields", [](Bytes& d, Bytes&) { putLE(d, 10, 20, 2); }, Expect::OpenFails},
     {"unknown version byte", [](Bytes& d, Bytes&) { d[0] = 0x07; }, Expect::OpenFails},
     {"field of width 0", [](Bytes& d, Bytes&) { d[32 + 16] = 0; }, Expect::OpenFails},
@@ -93,6 +97,19 @@ TEST_F(DamagedFiles, EachDamageIsReportedAsAnError) {
             continue;
         }
         ASSERT_NE(area, 0) << xb_ErrorText();
+        if (c.expect == Expect::KeepsWholeRecords) {
+            EXPECT_NE(std::string(xb_ErrorText()).find("incomplete"), std::string::npos) << xb_ErrorText();
+            EXPECT_EQ(xb_RecCount(), c.wholeRecords);
+            EXPECT_EQ(memoText("NOTE"), std::string(100, 'n'));
+            closeEverything();
+            // Closing wrote the count of the whole records: the table now opens quietly.
+            ASSERT_NE(xb_Use(dir.file("BAD.DBF").c_str(), "", XB_EXCLUSIVE, 2), 0);
+            EXPECT_STREQ(xb_ErrorText(), "");
+            EXPECT_EQ(xb_RecCount(), c.wholeRecords);
+            EXPECT_EQ(readBytes(dir.file("BAD.DBF")).back(), 0x1A);
+            closeEverything();
+            continue;
+        }
         EXPECT_EQ(xb_GetMemo("NOTE", 0), nullptr);
         EXPECT_NE(xb_Error(), 0);
         EXPECT_NE(std::string(xb_ErrorText()).find("amaged"), std::string::npos) << xb_ErrorText();

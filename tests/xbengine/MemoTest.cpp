@@ -1,5 +1,4 @@
-// Memo texts: writing, growing, shrinking, rewriting and packing, checked against the
-// FPT file's blocks.
+// Memo texts: writing, rewriting and packing, checked against the FPT file's blocks.
 
 #include "TableBuilder.h"
 #include "xbengine.h"
@@ -29,30 +28,26 @@ protected:
     }
 };
 
-TEST_F(Memos, GrowingMovesToTheEndAndShrinkingReusesTheBlocks) {
+// A record's note is never written over: until the record is saved it must stay as it
+// was, so that an edit given up or cut short leaves it whole.
+TEST_F(Memos, EachTextGoesToNewBlocksAndTheOldOneStaysWhole) {
     xb_AppendBlank();
     setNote(std::string(50, 'a'));  // 8 + 50 bytes: one block
     EXPECT_EQ(pointer(), "8");
     EXPECT_EQ(fileSize(memoFile()), kHeader + kBlock);
+    ASSERT_EQ(xb_Commit(), 1) << xb_ErrorText();
 
-    setNote(std::string(100, 'b'));  // two blocks: no longer fits, goes to the end
+    setNote("short");  // would fit the old block, but goes after it
     EXPECT_EQ(pointer(), "9");
-    EXPECT_EQ(fileSize(memoFile()), kHeader + 3 * kBlock);
+    EXPECT_EQ(fileSize(memoFile()), kHeader + 2 * kBlock);
+    const auto bytes = readBytes(memoFile());
+    EXPECT_EQ(std::string(bytes.begin() + kHeader + 8, bytes.begin() + kHeader + 58), std::string(50, 'a'));
 
-    setNote("short");  // fits the two blocks it has
-    EXPECT_EQ(pointer(), "9");
-    EXPECT_EQ(fileSize(memoFile()), kHeader + 3 * kBlock);
-
-    setNote("rewritten");  // same size: same block
-    EXPECT_EQ(pointer(), "9");
-
-    // The file keeps only the stored length, so the memo now owns one block and
-    // 128 bytes go to the end again.
-    setNote(std::string(120, 'c'));
-    EXPECT_EQ(pointer(), "11");
-    EXPECT_EQ(fileSize(memoFile()), kHeader + 5 * kBlock);
+    setNote(std::string(100, 'b'));  // two blocks, again at the end
+    EXPECT_EQ(pointer(), "10");
+    EXPECT_EQ(fileSize(memoFile()), kHeader + 4 * kBlock);
     xb_GoTop();
-    EXPECT_EQ(memoText("NOTE"), std::string(120, 'c'));
+    EXPECT_EQ(memoText("NOTE"), std::string(100, 'b'));
 
     setNote("");
     EXPECT_EQ(pointer(), "");

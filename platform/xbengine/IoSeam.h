@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <sys/types.h>
+
+namespace xb {
+
+// Every change the engine makes to a file on disk passes through the seam: writes,
+// syncs, size changes, renames and removals. The engine uses the system's calls; a
+// test puts its own seam in their place to stop the writes at a chosen point, as a
+// crash would, or to lose what was not synced, as a power cut would. Each call answers
+// as the system call does (-1 with errno set on failure).
+class IoSeam {
+public:
+    virtual ~IoSeam() = default;
+    virtual ssize_t pwrite(int fd, const void* buffer, size_t length, off_t offset);
+    virtual int fsync(int fd, bool dataOnly);
+    virtual int ftruncate(int fd, off_t length);
+    // Answers 0 or an error number, as posix_fallocate does.
+    virtual int fallocate(int fd, off_t length);
+    virtual int msync(void* address, size_t length);
+    virtual int rename(const char* from, const char* to);
+    virtual int unlink(const char* path);
+    // A file created or truncated empty (open with O_CREAT | O_TRUNC).
+    virtual int create(const char* path);
+};
+
+// The seam in use; nullptr puts the system's calls back. Not owned.
+void setIoSeam(IoSeam* seam);
+IoSeam& ioSeam();
+
+}  // namespace xb
