@@ -25,16 +25,6 @@ void buildTaskTags() {
     ASSERT_EQ(xb_SetOrder(xb_TagArea("DATETIME")), 4);
 }
 
-// Every open tag, checked against the table.
-std::string checkAllTags() {
-    xb::WorkArea& area = xb::Engine::instance().current();
-    for (int order = 1; order <= area.orders().count(); ++order) {
-        const std::string problem = xb::checkIndex(area, *area.orders().order(order));
-        if (!problem.empty()) return area.orders().order(order)->name() + ": " + problem;
-    }
-    return {};
-}
-
 class Indexes : public EngineTest {
 protected:
     void SetUp() override {

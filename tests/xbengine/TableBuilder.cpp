@@ -1,5 +1,7 @@
 #include "TableBuilder.h"
 
+#include "Engine.h"
+#include "IndexChecker.h"
 #include "xbengine.h"
 
 #include <fstream>
@@ -56,6 +58,15 @@ std::string memoText(const char* field) {
     std::string text = memo ? memo : "";
     xb_MemDealloc(memo);
     return text;
+}
+
+std::string checkAllTags() {
+    xb::WorkArea& area = xb::Engine::instance().current();
+    for (int order = 1; order <= area.orders().count(); ++order) {
+        const std::string problem = xb::checkIndex(area, *area.orders().order(order));
+        if (!problem.empty()) return area.orders().order(order)->name() + ": " + problem;
+    }
+    return {};
 }
 
 void closeEverything() { EXPECT_EQ(xb_CloseAll(), 1) << xb_ErrorText(); }

@@ -39,6 +39,9 @@ uint64_t fileSize(const std::string& path);
 // The memo text of field, or an empty text when there is none.
 std::string memoText(const char* field);
 void closeEverything();
+// Every open tag of the selected table, checked against the table: what is wrong, or
+// an empty text.
+std::string checkAllTags();
 
 #include "TempDir.h"
 
