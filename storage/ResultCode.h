@@ -23,9 +23,15 @@ constexpr ResultCode LockFailed = 0x2805;
 constexpr ResultCode NoIndexOrder = 0x2A05;
 constexpr ResultCode NoControllingIndex = 0x2A0C;
 constexpr ResultCode OpenFailed = 0x2B03;
+constexpr ResultCode EngineFailed = 0x2101;  // an engine call failed: a full disk, a damaged file
 }  // namespace rc
 
 // The message for a result code.
 std::string ErrorText(ResultCode code);
+
+// Keeps the engine's own words for a failure and answers EngineFailed.
+ResultCode EngineFailure(const std::string& reason);
+// The engine's words for the last failure kept, for messages that add them.
+const std::string& EngineReason();
 
 }  // namespace storage

@@ -40,6 +40,15 @@ Layer& layer() {
 
 void information(const std::string& text) { ui::informationBox(QString::fromStdString(text)); }
 
+// The answer of an engine call that answers 0 when it fails, as a result code.
+ResultCode engineResult(int answer) { return answer ? rc::Success : EngineFailure(xb_ErrorText()); }
+
+// The engine moves to the other end when it has no visible record where it was asked to go.
+ResultCode toAfterLast() {
+    if (const ResultCode r = engineResult(xb_GoBottom())) return r;
+    return engineResult(xb_Skip(1));
+}
+
 std::string withSeparator(std::string directory) {
     if (directory.empty() || directory.back() != '/') directory += '/';
     return directory;
@@ -393,8 +402,9 @@ ResultCode CursorClose(uint32_t cursor) {
     if (cursor > 255) return rc::Success;
     if (!detail::validCursor(cursor)) return rc::NoWorkArea;
     {
+        // A table that could not be closed stays open in the engine with what it holds.
         detail::AreaSelection selection(cursor);
-        xb_Close();
+        if (const ResultCode r = engineResult(xb_Close())) return r;
     }
     l.areas[cursor].reset();
     return rc::Success;
@@ -417,6 +427,7 @@ namespace {
 
 ResultCode lockCurrent(bool lock) { return lock && !xb_Rlock(xb_RecNo()) ? rc::LockFailed : rc::Success; }
 
+
 void fillProperties(RecordProperties* properties) {
     if (!properties) return;
     properties->recno = static_cast<uint32_t>(xb_RecNo());
@@ -428,17 +439,14 @@ void fillProperties(RecordProperties* properties) {
 ResultCode CursorToStart(uint32_t cursor) {
     if (!detail::validCursor(cursor)) return rc::NoWorkArea;
     detail::AreaSelection selection(cursor);
-    xb_GoTop();
-    xb_Skip(-1);
-    return rc::Success;
+    if (const ResultCode r = engineResult(xb_GoTop())) return r;
+    return engineResult(xb_Skip(-1));
 }
 
 ResultCode CursorToEnd(uint32_t cursor) {
     if (!detail::validCursor(cursor)) return rc::NoWorkArea;
     detail::AreaSelection selection(cursor);
-    xb_GoBottom();
-    xb_Skip(1);
-    return rc::Success;
+    return toAfterLast();
 }
 
 ResultCode CursorFetchNext(uint32_t cursor, bool lock, uint8_t* record, RecordProperties* properties) {
@@ -452,8 +460,7 @@ ResultCode CursorFetchNext(uint32_t cursor, bool lock, uint8_t* record, RecordPr
     if (cursor > 255) return rc::EndOfData;
     if (!detail::validCursor(cursor)) return rc::NoWorkArea;
     detail::AreaSelection selection(cursor);
-    if (xb_Bof()) xb_GoTop();
-    else xb_Skip(1);
+    if (const ResultCode r = engineResult(xb_Bof() ? xb_GoTop() : xb_Skip(1))) return r;
     fillProperties(properties);
     if (const ResultCode r = lockCurrent(lock)) return r;
     if (record) xb_GetRecord(reinterpret_cast<char*>(record));
@@ -464,11 +471,11 @@ ResultCode CursorFetchPrior(uint32_t cursor, bool lock, uint8_t* record, RecordP
     if (cursor > 255) return rc::EndOfData;
     if (!detail::validCursor(cursor)) return rc::NoWorkArea;
     detail::AreaSelection selection(cursor);
-    xb_Skip(-1);
+    if (const ResultCode r = engineResult(xb_Skip(-1))) return r;
     fillProperties(properties);
     if (const ResultCode r = lockCurrent(lock)) return r;
     if (xb_Bof()) {
-        xb_GoTop();
+        if (const ResultCode r = engineResult(xb_GoTop())) return r;
         return rc::BeginningOfData;
     }
     if (record) xb_GetRecord(reinterpret_cast<char*>(record));
@@ -486,15 +493,11 @@ ResultCode CursorFetchCurrent(uint32_t cursor, bool lock, uint8_t* record, Recor
     // view: stepping off and back shows whether it is still there.
     if (*xb_DBFilter() || xb_SysProp(1006, 0) == 1) {
         const long n = xb_RecNo();
-        xb_Skip(1);
-        xb_Skip(-1);
+        if (const ResultCode r = engineResult(xb_Skip(1))) return r;
+        if (const ResultCode r = engineResult(xb_Skip(-1))) return r;
         if (xb_RecNo() != n) {
-            if (n < xb_RecCount()) xb_Go(n);
-            else {
-                xb_GoBottom();
-                xb_Skip(1);
-            }
-            return rc::RecordNotVisible;
+            const ResultCode r = n < xb_RecCount() ? engineResult(xb_Go(n)) : toAfterLast();
+            return r ? r : rc::RecordNotVisible;
         }
     }
     if (record) xb_GetRecord(reinterpret_cast<char*>(record));
@@ -515,13 +518,8 @@ ResultCode CursorToBookmark(uint32_t cursor, const uint8_t* bookmark) {
     detail::AreaSelection selection(cursor);
     uint32_t recno = 0;
     std::memcpy(&recno, bookmark, 4);
-    if (recno > static_cast<uint32_t>(xb_RecCount())) {
-        xb_GoBottom();
-        xb_Skip(1);
-    } else {
-        xb_Go(static_cast<long>(recno));
-    }
-    return rc::Success;
+    if (recno > static_cast<uint32_t>(xb_RecCount())) return toAfterLast();
+    return engineResult(xb_Go(static_cast<long>(recno)));
 }
 
 ResultCode CursorSyncTo(uint32_t target, uint32_t source) {
@@ -532,8 +530,7 @@ ResultCode CursorSyncTo(uint32_t target, uint32_t source) {
         recno = xb_RecNo();
     }
     detail::AreaSelection selection(target);
-    xb_Go(recno);
-    return rc::Success;
+    return engineResult(xb_Go(recno));
 }
 
 // --- records -----------------------------------------------------------------------------
@@ -545,12 +542,15 @@ ResultCode RecordInit(uint32_t cursor, uint8_t* record) {
     return rc::Success;
 }
 
+// Each saved change is committed: when the operation answers, the record, its notes
+// and its keys are on disk, or the failure is reported and nothing of it was kept.
 ResultCode RecordAppend(uint32_t cursor, bool lock, const uint8_t* record) {
     if (!detail::validCursor(cursor)) return rc::NoWorkArea;
     detail::AreaSelection selection(cursor);
-    xb_AppendBlank();
+    if (const ResultCode r = engineResult(xb_AppendBlank())) return r;
     if (lock && !xb_Rlock(xb_RecNo())) return rc::LockFailed;
-    xb_PutRecord(reinterpret_cast<const char*>(record));
+    if (const ResultCode r = engineResult(xb_PutRecord(reinterpret_cast<const char*>(record)))) return r;
+    if (const ResultCode r = engineResult(xb_Commit())) return r;
     if (lock) xb_Unlock(xb_RecNo());
     return rc::Success;
 }
@@ -558,7 +558,8 @@ ResultCode RecordAppend(uint32_t cursor, bool lock, const uint8_t* record) {
 ResultCode RecordUpdate(uint32_t cursor, const uint8_t* record, bool releaseLock) {
     if (!detail::validCursor(cursor)) return rc::NoWorkArea;
     detail::AreaSelection selection(cursor);
-    xb_PutRecord(reinterpret_cast<const char*>(record));
+    if (const ResultCode r = engineResult(xb_PutRecord(reinterpret_cast<const char*>(record)))) return r;
+    if (const ResultCode r = engineResult(xb_Commit())) return r;
     if (releaseLock) xb_Unlock(xb_RecNo());
     return rc::Success;
 }
@@ -566,8 +567,8 @@ ResultCode RecordUpdate(uint32_t cursor, const uint8_t* record, bool releaseLock
 ResultCode RecordDelete(uint32_t cursor) {
     if (!detail::validCursor(cursor)) return rc::NoWorkArea;
     detail::AreaSelection selection(cursor);
-    xb_Delete();
-    return rc::Success;
+    if (const ResultCode r = engineResult(xb_Delete())) return r;
+    return engineResult(xb_Commit());
 }
 
 ResultCode RecordUnlock(uint32_t cursor, bool all) {
@@ -648,12 +649,13 @@ ResultCode FieldWrite(uint32_t cursor, uint16_t field, uint8_t* record, const vo
         Layer& l = layer();
         uint8_t* state = reinterpret_cast<uint8_t*>(xb_SysProp(65008, 0));
         std::memcpy(l.engineStateCopy.data(), state, l.engineStateCopy.size());
+        ResultCode r = rc::Success;
         {
             detail::CallerImage image(cursor, record);
-            xb_Replace(d->name, XB_REPLACE_TEXT, reinterpret_cast<const char*>(v));
+            r = engineResult(xb_Replace(d->name, XB_REPLACE_TEXT, reinterpret_cast<const char*>(v)));
         }
         std::memcpy(state, l.engineStateCopy.data(), l.engineStateCopy.size());
-        return rc::Success;
+        return r;
     }
     switch (d->type) {
     case fieldtype::Text:
@@ -700,13 +702,15 @@ ResultCode FieldWrite(uint32_t cursor, uint16_t field, uint8_t* record, const vo
 
 namespace {
 
-// The memo text of the caller's record, or nothing.
-std::string memoOf(uint32_t cursor, uint8_t* record, const FieldDesc& d) {
+// The memo text of the caller's record; a memo that cannot be read is a failure, not
+// an empty text.
+ResultCode memoOf(uint32_t cursor, uint8_t* record, const FieldDesc& d, std::string& memo) {
     detail::CallerImage image(cursor, record);
     char* text = xb_GetMemo(d.name, 0);
-    std::string memo = text ? text : "";
+    if (!text && xb_Error() != 0) return EngineFailure(xb_ErrorText());
+    memo = text ? text : "";
     xb_MemDealloc(text);
-    return memo;
+    return rc::Success;
 }
 
 }  // namespace
@@ -715,7 +719,10 @@ ResultCode MemoSize(uint32_t cursor, uint8_t* record, uint16_t field, uint32_t& 
     if (!detail::validCursor(cursor)) return rc::NoWorkArea;
     detail::AreaSelection selection(cursor);
     const FieldDesc* d = fieldOf(detail::areaInfo(cursor), field);
-    length = d ? static_cast<uint32_t>(memoOf(cursor, record, *d).size()) : 0;
+    std::string memo;
+    if (d)
+        if (const ResultCode r = memoOf(cursor, record, *d, memo)) return r;
+    length = static_cast<uint32_t>(memo.size());
     return rc::Success;
 }
 
@@ -723,7 +730,9 @@ ResultCode MemoRead(uint32_t cursor, uint8_t* record, uint16_t field, uint32_t, 
     if (!detail::validCursor(cursor)) return rc::NoWorkArea;
     detail::AreaSelection selection(cursor);
     const FieldDesc* d = fieldOf(detail::areaInfo(cursor), field);
-    const std::string memo = d ? memoOf(cursor, record, *d) : std::string();
+    std::string memo;
+    if (d)
+        if (const ResultCode r = memoOf(cursor, record, *d, memo)) return r;
     std::memcpy(text, memo.c_str(), memo.size() + 1);
     read = static_cast<uint32_t>(memo.size());
     return rc::Success;
@@ -736,8 +745,7 @@ ResultCode MemoWrite(uint32_t cursor, uint8_t* record, uint16_t field, uint32_t 
     if (!d) return rc::Success;
     text[length - offset] = '\0';
     detail::CallerImage image(cursor, record);
-    xb_Replace(d->name, XB_REPLACE_MEMO, text);
-    return rc::Success;
+    return engineResult(xb_Replace(d->name, XB_REPLACE_MEMO, text));
 }
 
 ResultCode MemoTruncate(uint32_t cursor, uint8_t* record, uint16_t field) {

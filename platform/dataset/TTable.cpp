@@ -9,7 +9,11 @@ namespace dataset {
 TTable::TTable(CursorDriver& driver) : driver_(driver) {}
 
 TTable::~TTable() {
-    if (Active()) Close();
+    try {
+        if (Active()) Close();
+    } catch (const EDatabaseError&) {
+        // No one is left to tell; the driver keeps what it could not close.
+    }
     for (TDataSource* source : std::vector<TDataSource*>(sources_)) source->setDataSet(nullptr);
 }
 
@@ -86,13 +90,15 @@ void TTable::Open() {
     notifyActive();
 }
 
+// The dataset closes whatever happens; a cursor the driver could not close is reported.
 void TTable::Close() {
     if (!Active()) return;
-    driver_.closeCursor(cursor_);
+    const ResultCode closed = driver_.closeCursor(cursor_);
     driver_.closeDatabase(database_);
     state_ = State::Inactive;
     eof_ = bof_ = empty_ = true;
     notifyActive();
+    check(closed);
 }
 
 void TTable::setIndexName(const QString& tag) {

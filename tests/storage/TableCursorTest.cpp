@@ -1,6 +1,7 @@
 // The table cursor layer on real files: opening, describing, moving, reading and writing
 // fields and memos, with the result codes and information boxes the framework sees.
 
+#include "FullDiskSeam.h"
 #include "MessageBoxes.h"
 #include "StorageTestSupport.h"
 #include "TableCursor.h"
@@ -255,6 +256,36 @@ TEST_F(TableCursor, AppendedRecordsGoToTheEndWithTheirMemos) {
     MemoTruncate(cursor, record.data(), 4);
     MemoSize(cursor, record.data(), 4, size);
     EXPECT_EQ(size, 0u);
+}
+
+// A post, an append or a delete that the engine cannot complete answers a result code
+// whose message gives the engine's reason; the task stays as it was.
+TEST_F(TableCursor, FailedChangesAreReportedWithTheEnginesReasonAndChangeNothing) {
+    ASSERT_EQ(fetch(1), rc::Success);
+    const std::vector<uint8_t> before = record;
+    FieldWrite(cursor, 3, record.data(), "changed");
+    char note[] = "a note the disk has no room for";
+    {
+        FullDiskSeam disk(".FPT");
+        xb::setIoSeam(&disk);
+        EXPECT_EQ(MemoWrite(cursor, record.data(), 4, 0, static_cast<uint32_t>(std::strlen(note)), note),
+                  rc::EngineFailed);
+        xb::setIoSeam(nullptr);
+    }
+    {
+        FullDiskSeam disk(".DBF");
+        xb::setIoSeam(&disk);
+        RecordInit(cursor, record.data());
+        EXPECT_EQ(RecordAppend(cursor, false, record.data()), rc::EngineFailed);
+        EXPECT_NE(ErrorText(rc::EngineFailed).find("No space left on device"), std::string::npos)
+            << ErrorText(rc::EngineFailed);
+        xb::setIoSeam(nullptr);
+    }
+    CursorClose(cursor);
+    ASSERT_EQ(TableOpen(database, "QUILL.DBF", "SXFOX", nullptr, false, true, cursor), rc::Success);
+    ASSERT_EQ(fetch(1), rc::Success);
+    EXPECT_EQ(record, before);
+    EXPECT_EQ(fetch(4), rc::EndOfData);
 }
 
 TEST_F(TableCursor, ASecondTableOfTheSameNameGetsANumberedAlias) {
