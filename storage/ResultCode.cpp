@@ -1,5 +1,7 @@
 #include "ResultCode.h"
 
+#include <utility>
+
 namespace storage {
 
 namespace {
@@ -7,6 +9,11 @@ namespace {
 std::string& lastReason() {
     static std::string reason;
     return reason;
+}
+
+std::string& openNotice() {
+    static std::string notice;
+    return notice;
 }
 
 }  // namespace
@@ -19,10 +26,16 @@ std::string ErrorText(ResultCode code) {
 }
 
 ResultCode EngineFailure(const std::string& reason) {
-    lastReason() = reason;
+    KeepEngineReason(reason);
     return rc::EngineFailed;
 }
 
 const std::string& EngineReason() { return lastReason(); }
+
+void KeepEngineReason(const std::string& reason) { lastReason() = reason; }
+
+std::string TakeOpenNotice() { return std::exchange(openNotice(), std::string()); }
+
+void KeepOpenNotice(const std::string& notice) { openNotice() = notice; }
 
 }  // namespace storage

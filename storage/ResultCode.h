@@ -33,5 +33,11 @@ std::string ErrorText(ResultCode code);
 ResultCode EngineFailure(const std::string& reason);
 // The engine's words for the last failure kept, for messages that add them.
 const std::string& EngineReason();
+void KeepEngineReason(const std::string& reason);
+
+// What the engine had to tell of the last table opened although it opened (records it
+// left out), handed out once; empty when it had nothing to tell.
+std::string TakeOpenNotice();
+void KeepOpenNotice(const std::string& notice);
 
 }  // namespace storage

@@ -339,6 +339,8 @@ ResultCode TableOpen(uint32_t database, const char* tableName, const char* drive
     const int mode = readOnly ? XB_READONLY : (exclusive ? XB_EXCLUSIVE : XB_SHARED);
     const int area = xb_Use(path.c_str(), aliasFor(tableName).c_str(), mode, driver);
     ResultCode result = rc::OpenFailed;
+    if (area == 0) KeepEngineReason(xb_ErrorText());
+    else if (xb_Error() == XB_ERROR_RECORDS_LEFT_OUT) KeepOpenNotice(xb_ErrorText());
     if (area != 0) {
         auto info = std::make_unique<detail::AreaInfo>();
         info->driver = driver;

@@ -3,6 +3,7 @@
 #include "Irebuild.h"
 #include "SharedRoutines.h"
 #include "StoreBridge.h"
+#include "ResultCode.h"
 #include "TTable.h"
 
 #include <QFileInfo>
@@ -34,14 +35,21 @@ bool OpenTaskTable(TaskStore& store) {
     table.DatabaseName = dir;
     table.TableName = "QUILL.DBF";
     try {
+        storage::KeepEngineReason({});
         table.Open();
+        // Records a torn table could not hold are told of; an index the engine could not
+        // trust it has set aside, and it is built anew here like a missing one.
+        if (const std::string notice = storage::TakeOpenNotice(); !notice.empty())
+            ShowInformation(QString::fromStdString(notice));
         if (!QFileInfo::exists(dir + "QUILL.CDX") && !RunIndexRebuild(store, false)) return false;
         store.TodoStore.SetOrder(store.TodoStore.TagArea("DATETIME"));
         store.TodoStore.SysProp(1303, 3);
         table.First();
         return true;
     } catch (const std::exception&) {
-        ShowInformation("We were unable to open the Todo file: QUILL.DBF");
+        const std::string& reason = storage::EngineReason();
+        ShowInformation("We were unable to open the Todo file: QUILL.DBF" +
+                        (reason.empty() ? QString() : "\n" + QString::fromStdString(reason)));
         return false;
     }
 }

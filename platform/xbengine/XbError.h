@@ -23,6 +23,7 @@ enum class ErrorCode : int {
     NotExclusive = 12,    // the operation needs the table opened exclusively
     NoFreeArea = 13,
     Unsupported = 14,
+    RecordsLeftOut = 15,  // the table opened, without records its file does not hold whole
 };
 
 class XbError : public std::runtime_error {

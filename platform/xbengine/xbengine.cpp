@@ -116,8 +116,11 @@ const char* xb_ErrorText(void) { return errorText().c_str(); }
 
 int xb_Use(const char* path, const char* alias, int mode, int driver) {
     const int area = guarded(0, [&](Engine& e) { return e.use(argument(path), argument(alias), mode, driver); });
-    if (area && !Engine::instance().area(area)->openWarning().empty())
-        recordError(ErrorCode::BadFile, Engine::instance().area(area)->openWarning().c_str());
+    if (area && !Engine::instance().area(area)->openWarning().empty()) {
+        const WorkArea& opened = *Engine::instance().area(area);
+        const bool recordsLeftOut = opened.header().missingRecords > 0;
+        recordError(recordsLeftOut ? ErrorCode::RecordsLeftOut : ErrorCode::BadFile, opened.openWarning().c_str());
+    }
     return area;
 }
 

@@ -19,6 +19,8 @@ extern "C" {
 #define XB_READONLY 1
 #define XB_EXCLUSIVE 2
 
+#define XB_ERROR_RECORDS_LEFT_OUT 15
+
 // Value kinds of xb_Replace: what value points at
 #define XB_REPLACE_DOUBLE 8        // a double
 #define XB_REPLACE_LOGICAL 128     // one byte, nonzero for true
@@ -35,7 +37,9 @@ int xb_Error(void);              // the reason the last call failed, 0 when it d
 const char* xb_ErrorText(void);
 
 // Areas. xb_Use opens a table in the lowest free area, selects it and answers it
-// (0 = failed); an empty alias means the file's base name. xb_WorkArea answers the area
+// (0 = failed); an empty alias means the file's base name. A table whose file ends
+// inside its records opens with the whole ones, xb_Error then answering
+// XB_ERROR_RECORDS_LEFT_OUT and xb_ErrorText saying which were left out. xb_WorkArea answers the area
 // known by alias (0 = none), or the selected area for nil. xb_Select answers the area
 // selected before; area 0 selects the lowest free area.
 int xb_Use(const char* path, const char* alias, int mode, int driver);

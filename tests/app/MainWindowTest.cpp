@@ -96,6 +96,77 @@ private slots:
         QVERIFY(w.EditButton->isVisible());
     }
 
+    // The descriptions the main window lists, walking its table from the top.
+    static QStringList listed(TMainScreen& w) {
+        QStringList seen;
+        for (w.TodoTable.First(); !w.TodoTable.Eof(); w.TodoTable.Next())
+            seen << w.TodoTable.FieldByName("DESCRIPT").AsString();
+        return seen;
+    }
+
+    void addTasks(const QStringList& descriptions) {
+        TMainScreen w;
+        w.show();
+        waitForFirstActivation(w);
+        for (const QString& d : descriptions) {
+            w.TodoTable.Append();
+            w.TodoTable.FieldByName("DESCRIPT").SetAsString(d);
+            w.TodoTable.Post();
+        }
+    }
+
+    // An index the engine cannot trust is rebuilt, without asking, before any task shows.
+    void anUntrustedIndexIsRebuiltBeforeAnyTaskIsShown() {
+        addTasks({"other one", "other two"});
+        QVERIFY(QFile::rename(file("QUILL.CDX"), file("OTHER.CDX")));
+        for (const char* name : {"QUILL.DBF", "QUILL.FPT"}) QVERIFY(QFile::remove(file(name)));
+        const QStringList mine = {"a", "b", "c", "d", "e"};
+        addTasks(mine);
+        QByteArray table = [&] {
+            QFile f(file("QUILL.DBF"));
+            f.open(QIODevice::ReadOnly);
+            return f.readAll();
+        }();
+        const struct {
+            const char* what;
+            bool leftInUse;
+            bool foreignIndex;
+        } cases[] = {{"left in use", true, false}, {"a restored index of another table", false, true}};
+        for (const auto& c : cases) {
+            QFile::remove(file("QUILL.CDX.bad"));
+            if (c.foreignIndex) {
+                QFile::remove(file("QUILL.CDX"));
+                QVERIFY(QFile::copy(file("OTHER.CDX"), file("QUILL.CDX")));
+            }
+            QByteArray damaged = table;
+            damaged[24] = c.leftInUse ? 1 : 0;
+            QFile f(file("QUILL.DBF"));
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(damaged);
+            f.close();
+            boxes.clear();
+            TMainScreen w;
+            w.show();
+            waitForFirstActivation(w);
+            QVERIFY2(QFile::exists(file("QUILL.CDX.bad")), c.what);
+            QCOMPARE(listed(w), mine);
+            QVERIFY(boxes.isEmpty());
+        }
+    }
+
+    void aTornTableShowsItsWholeTasksAndSaysWhichWasLeftOut() {
+        addTasks({"first", "second", "third"});
+        QFile f(file("QUILL.DBF"));
+        QVERIFY(f.resize(f.size() - 2));  // the end mark and the last byte of the last task
+        TMainScreen w;
+        w.show();
+        waitForFirstActivation(w);
+        QCOMPARE(listed(w), QStringList({"first", "second"}));
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY2(boxes[0].contains("ends inside record 3: that record was incomplete and is left out"),
+                 qPrintable(boxes[0]));
+    }
+
     void aSecondCopyIsRefusedAndTheFirstKeepsItsData() {
         TMainScreen first;
         first.show();
@@ -106,7 +177,9 @@ private slots:
         TMainScreen second;
         second.show();
         QTRY_VERIFY(!second.isVisible());
-        QVERIFY(boxes.contains("Information: We were unable to open the Todo file: QUILL.DBF"));
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY2(boxes[0].startsWith("Information: We were unable to open the Todo file: QUILL.DBF\n"), qPrintable(boxes[0]));
+        QVERIFY2(boxes[0].contains("in use by another program"), qPrintable(boxes[0]));
         QCOMPARE(first.TodoTable.FieldByName("DESCRIPT").AsString(), QString("mine"));
     }
 
