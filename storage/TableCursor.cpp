@@ -384,7 +384,9 @@ ResultCode FieldListOpen(uint32_t database, const char* tableName, const char* d
     } else {
         uint32_t cursor = 0;
         if (const ResultCode r = TableOpen(database, tableName, driverName, nullptr, false, false, cursor)) return r;
-        std::vector<FieldDesc> temporary(255);
+        CursorProperties properties;
+        CursorProps(cursor, properties);
+        std::vector<FieldDesc> temporary(properties.fieldCount);
         CursorFieldDescs(cursor, temporary.data());
         l.fieldList = l.areas[cursor]->descriptors;
         CursorClose(cursor);

@@ -10,11 +10,20 @@ namespace xb {
 
 namespace {
 
+// Parentheses, calls and prefix operators nest the descent, and operator chains deepen
+// the tree that evaluation walks: both are bounded, so that no text can exhaust the stack.
+constexpr int MaxNesting = 100;
+constexpr size_t MaxTokens = 8192;
+
 // Recursive descent over the token list, from the loosest binding operator down:
 // .OR., .AND., .NOT., comparisons and $, + and -, * / %, unary minus, primaries.
 class Parser {
 public:
-    Parser(std::string_view text, const DbfHeader& header) : text_(text), header_(header), tokens_(tokenize(text)) {}
+    Parser(std::string_view text, const DbfHeader& header) : text_(text), header_(header), tokens_(tokenize(text)) {
+        if (tokens_.size() > MaxTokens)
+            throw XbError(ErrorCode::BadArgument, "The expression is too long: more than " +
+                                                      std::to_string(MaxTokens) + " words and signs");
+    }
 
     NodePtr parse() {
         NodePtr root = orExpr();
@@ -23,6 +32,20 @@ public:
     }
 
 private:
+    class Nested {
+    public:
+        explicit Nested(Parser& parser) : parser_(parser) {
+            if (++parser_.depth_ > MaxNesting)
+                parser_.fail("The expression nests more than " + std::to_string(MaxNesting) + " levels deep");
+        }
+        ~Nested() { --parser_.depth_; }
+        Nested(const Nested&) = delete;
+        Nested& operator=(const Nested&) = delete;
+
+    private:
+        Parser& parser_;
+    };
+
     const Token& peek() const { return tokens_[pos_]; }
     bool accept(Token::Kind kind) {
         if (peek().kind != kind) return false;
@@ -50,6 +73,7 @@ private:
     }
 
     NodePtr notExpr() {
+        Nested nested(*this);
         if (accept(Token::Not)) return logicalNot(notExpr());
         return comparisonExpr();
     }
@@ -99,6 +123,7 @@ private:
     }
 
     NodePtr unary() {
+        Nested nested(*this);
         if (accept(Token::Minus)) return negate(unary());
         if (accept(Token::Plus)) return unary();
         return primary();
@@ -149,6 +174,7 @@ private:
     const DbfHeader& header_;
     std::vector<Token> tokens_;
     size_t pos_ = 0;
+    int depth_ = 0;
 };
 
 }  // namespace

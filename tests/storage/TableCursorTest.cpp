@@ -5,6 +5,7 @@
 #include "MessageBoxes.h"
 #include "StorageTestSupport.h"
 #include "TableCursor.h"
+#include "WideTable.h"
 #include "xbengine.h"
 
 #include <QString>
@@ -286,6 +287,26 @@ TEST_F(TableCursor, FailedChangesAreReportedWithTheEnginesReasonAndChangeNothing
     ASSERT_EQ(fetch(1), rc::Success);
     EXPECT_EQ(record, before);
     EXPECT_EQ(fetch(4), rc::EndOfData);
+}
+
+TEST_F(TableCursor, TablesOfManyFieldsAreDescribedWhole) {
+    writeFile(dir.path() + "/WIDE.DBF", wideTable(600));
+    uint32_t wide = 0;
+    ASSERT_EQ(TableOpen(database, "WIDE.DBF", "SXFOX", nullptr, false, true, wide), rc::Success);
+    CursorProperties props;
+    CursorProps(wide, props);
+    ASSERT_EQ(props.fieldCount, 600);
+    std::vector<FieldDesc> described(props.fieldCount);
+    EXPECT_EQ(CursorFieldDescs(wide, described.data()), rc::Success);
+    EXPECT_STREQ(described.back().name, "F600");
+    CursorClose(wide);
+    uint32_t list = 0;
+    ASSERT_EQ(FieldListOpen(database, "WIDE.DBF", "SXFOX", list), rc::Success);
+    FieldDesc d;
+    int listed = 0;
+    while (CursorFetchNext(list, false, reinterpret_cast<uint8_t*>(&d), nullptr) == rc::Success) ++listed;
+    EXPECT_EQ(listed, 600);
+    CursorClose(list);
 }
 
 TEST_F(TableCursor, ASecondTableOfTheSameNameGetsANumberedAlias) {

@@ -1,6 +1,7 @@
 // Creating tables, writing every kind of value and reading it back after reopening.
 
 #include "TableBuilder.h"
+#include "WideTable.h"
 #include "xbengine.h"
 
 #include <cstring>
@@ -219,6 +220,20 @@ TEST_F(CreateAndRead, BadDefinitionsAreRefusedWithoutWritingAFile) {
         EXPECT_STRNE(xb_ErrorText(), "");
         EXPECT_EQ(fileSize(path), 0u);
         xb_Close();
+    }
+}
+
+// However many fields the format allows, a table opens and finds each by name at once.
+TEST_F(CreateAndRead, TablesWithAnyNumberOfFieldsOpen) {
+    for (const int count : {255, 600, 2046}) {
+        SCOPED_TRACE(count);
+        const std::string path = dir.file("WIDE" + std::to_string(count) + ".DBF");
+        writeFile(path, wideTable(count));
+        ASSERT_NE(xb_Use(path.c_str(), "", XB_EXCLUSIVE, 2), 0) << xb_ErrorText();
+        EXPECT_EQ(xb_FieldCount(), count);
+        EXPECT_STREQ(xb_GetString(("F" + std::to_string(count)).c_str()), "a");
+        EXPECT_EQ(xb_FieldNum("F1"), 1);
+        closeEverything();
     }
 }
 

@@ -1,6 +1,7 @@
 // Damaged and truncated table and memo files: every one is answered with an error the
 // caller can read, never a crash or a read past the data.
 
+#include "StoppingSeam.h"
 #include "TableBuilder.h"
 #include "xbengine.h"
 
@@ -128,6 +129,28 @@ TEST_F(DamagedFiles, AMissingMemoFileFailsTheOpenAndNamesTheFile) {
     std::remove(dir.file("QUILL.FPT").c_str());
     EXPECT_EQ(xb_Use(path.c_str(), "", XB_EXCLUSIVE, 2), 0);
     EXPECT_NE(std::string(xb_ErrorText()).find("QUILL.FPT"), std::string::npos) << xb_ErrorText();
+}
+
+// Opening only reads: a table without its index, or one whose open fails, is left
+// byte for byte as it was (a read-only directory would refuse any write).
+TEST_F(DamagedFiles, OpeningWritesNothing) {
+    const std::string path = dir.file("QUILL.DBF");
+    createTable(path, taskFields());
+    appendTask({"20260101", "", "kept", "note", false, ""});
+    ASSERT_NE(xb_IndexTag("", "DESCRIPT", "upper(DESCRIPT)", 0, 0, ""), 0);
+    closeEverything();
+    std::remove(dir.file("QUILL.CDX").c_str());
+    StoppingSeam counting;
+    xb::setIoSeam(&counting);
+    ASSERT_NE(xb_Use(path.c_str(), "", XB_EXCLUSIVE, 2), 0) << xb_ErrorText();
+    for (xb_GoTop(); !xb_Eof(); xb_Skip(1)) memoText("NOTE");
+    EXPECT_EQ(counting.changesSeen(), 0);
+    xb_Close();
+    std::rename(dir.file("QUILL.FPT").c_str(), dir.file("AWAY.FPT").c_str());
+    const long atClose = counting.changesSeen();
+    EXPECT_EQ(xb_Use(path.c_str(), "", XB_EXCLUSIVE, 2), 0);
+    EXPECT_EQ(counting.changesSeen(), atClose);
+    xb::setIoSeam(nullptr);
 }
 
 TEST_F(DamagedFiles, AMissingTableFailsTheOpen) {

@@ -114,6 +114,27 @@ TEST_F(Expressions, BadExpressionsAreRefusedWithAReason) {
     }
 }
 
+// Nesting and length have limits, so that no text can exhaust the stack; a reasonable
+// depth and a long chain stay within them.
+TEST_F(Expressions, DeepNestingIsRefusedWithAReason) {
+    auto nested = [](int levels, const char* open, const char* inner) {
+        std::string e;
+        for (int i = 0; i < levels; ++i) e += open;
+        e += inner;
+        for (int i = 0; i < levels && *open == '('; ++i) e += ')';
+        return e;
+    };
+    EXPECT_EQ(xb_EvalTest(nested(30, "(", "DONE").c_str()), 3) << xb_ErrorText();
+    std::string chain = "1";
+    for (int i = 0; i < 2000; ++i) chain += "+1";
+    EXPECT_EQ(std::string(xb_EvalString(chain.c_str())).find("2001"), 6u) << xb_ErrorText();
+    for (const std::string& bad : {nested(2600, "(", "DONE"), nested(2600, "-", "1"), nested(2600, ".not.", "DONE"),
+                                   nested(2600, "upper(", "DESCRIPT"), chain + chain + chain + chain + chain}) {
+        EXPECT_EQ(xb_EvalTest(bad.c_str()), 0);
+        EXPECT_NE(std::string(xb_ErrorText()).find("expression"), std::string::npos) << xb_ErrorText();
+    }
+}
+
 // The filter of the task list, built as the program builds it.
 std::string taskFilter(const char* low, const char* high, bool hideDone, std::vector<std::string> keys) {
     std::string e, c;
