@@ -54,6 +54,15 @@ CdxFile::~CdxFile() {
     }
 }
 
+void CdxFile::close() {
+    if (grown_) {
+        map_->trimTo(end_);
+        grown_ = false;
+        unsynced_ = true;
+    }
+    sync();
+}
+
 void CdxFile::createEmpty(const std::string& path) {
     PosixFile file = PosixFile::create(path);
     std::vector<uint8_t> bytes(cdx::HeaderSize + cdx::PageSize, 0);

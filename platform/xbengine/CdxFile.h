@@ -44,6 +44,8 @@ public:
     uint32_t allocate(uint32_t bytes);
     // Syncs what changed since the last sync, if anything.
     void sync();
+    // Gives back the room reserved for growth, then syncs.
+    void close();
 
     // The stamp of the table this index was built for (0 for none).
     uint32_t tableStamp() const;

@@ -68,6 +68,10 @@ void IndexOrders::sync() {
     for (const auto& f : files_) f->sync();
 }
 
+void IndexOrders::close() {
+    for (const auto& f : files_) f->close();
+}
+
 void IndexOrders::recordWritten(const uint8_t* before, const uint8_t* after, uint32_t recno) {
     for (const auto& f : files_) f->beginChanges();
     try {

@@ -40,6 +40,8 @@ public:
     // every tag, or, when any change fails, in none.
     void recordWritten(const uint8_t* before, const uint8_t* after, uint32_t recno);
     void sync();
+    // Gives back each file's room reserved for growth and syncs it.
+    void close();
 
 private:
     const DbfHeader& header_;

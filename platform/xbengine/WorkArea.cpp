@@ -32,9 +32,18 @@ void WorkArea::openStructuralIndex() {
     const std::string path = siblingPath(table_->path(), "CDX");
     if (!fileExists(path)) return;
     const bool exclusive = table_->mode() == DbfTable::Mode::Exclusive;
+    if (exclusive && table_->foundInUse()) {
+        // The index of a run that did not close the table may lack its last changes: it
+        // is only ever built anew, so it goes.
+        try {
+            removeFile(path);
+            table_->setStructuralIndexFlag(false);
+        } catch (const XbError& e) {
+            openWarning_ = "The index " + path + " may be out of date and could not be removed: " + e.what();
+        }
+        return;
+    }
     try {
-        if (exclusive && table_->foundInUse())
-            throw XbError(ErrorCode::BadFile, "The index " + path + " may be out of date: the table was not closed cleanly");
         orders_.open(path, table_->mode() != DbfTable::Mode::ReadOnly);
         const uint32_t stamp = table_->header().indexStamp;
         if (stamp != 0 && orders_.file(path)->tableStamp() != stamp)
@@ -86,7 +95,7 @@ WorkArea::~WorkArea() {
 
 void WorkArea::close() {
     flush();
-    orders_.sync();
+    orders_.close();
     table_->close();
 }
 

@@ -148,7 +148,9 @@ private slots:
             TMainScreen w;
             w.show();
             waitForFirstActivation(w);
-            QVERIFY2(QFile::exists(file("QUILL.CDX.bad")), c.what);
+            // A foreign index is kept aside; this table's own stale one is simply replaced.
+            QCOMPARE(QFile::exists(file("QUILL.CDX.bad")), c.foreignIndex);
+            QVERIFY2(QFile::exists(file("QUILL.CDX")), c.what);
             QCOMPARE(listed(w), mine);
             QVERIFY(boxes.isEmpty());
         }

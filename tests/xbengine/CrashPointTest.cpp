@@ -206,6 +206,8 @@ TEST_F(CrashPoints, EveryCrashPointLeavesTheTasksBeforeOrAfter) {
             else EXPECT_TRUE(seen == before_ || seen == after);
             EXPECT_EQ(checkAllTags(), "");
             closeEverything();
+            // Room reserved for growth by the run that was cut short is given back.
+            for (const char* name : {"QUILL.DBF", "QUILL.CDX"}) EXPECT_LT(fileSize(dir.file(name)), 64u * 1024) << name;
             EXPECT_FALSE(xb::fileExists(table() + ".pack"));
             EXPECT_FALSE(xb::fileExists(table() + ".packed"));
         }
