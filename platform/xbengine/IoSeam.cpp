@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -17,6 +18,10 @@ IoSeam* current = &systemCalls;
 
 ssize_t IoSeam::pwrite(int fd, const void* buffer, size_t length, off_t offset) {
     return ::pwrite(fd, buffer, length, offset);
+}
+
+void IoSeam::writeMapped(int, uint8_t* mappedAt, const void* buffer, size_t length, off_t) {
+    std::memcpy(mappedAt, buffer, length);
 }
 
 int IoSeam::fsync(int fd, bool dataOnly) { return dataOnly ? ::fdatasync(fd) : ::fsync(fd); }

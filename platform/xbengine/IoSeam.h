@@ -15,6 +15,9 @@ class IoSeam {
 public:
     virtual ~IoSeam() = default;
     virtual ssize_t pwrite(int fd, const void* buffer, size_t length, off_t offset);
+    // A write into the file's shared mapping: mappedAt is where byte offset of the file
+    // is mapped. Cheaper than a call to the system for the many small writes of records.
+    virtual void writeMapped(int fd, uint8_t* mappedAt, const void* buffer, size_t length, off_t offset);
     virtual int fsync(int fd, bool dataOnly);
     virtual int ftruncate(int fd, off_t length);
     // Answers 0 or an error number, as posix_fallocate does.

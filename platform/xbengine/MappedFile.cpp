@@ -57,6 +57,11 @@ void MappedFile::trimTo(uint64_t length) {
     remap();
 }
 
+void MappedFile::write(uint64_t offset, const void* bytes, size_t length) {
+    if (offset + length > size_) throw XbError(ErrorCode::IoFailed, "Write outside the mapping of " + file_.path());
+    ioSeam().writeMapped(file_.descriptor(), data_ + offset, bytes, length, static_cast<off_t>(offset));
+}
+
 void MappedFile::sync() {
     if (data_ && ioSeam().msync(data_, size_) != 0)
         throw XbError(ErrorCode::IoFailed, "Cannot flush " + file_.path() + ": " + std::strerror(errno));

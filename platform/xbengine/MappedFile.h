@@ -24,6 +24,8 @@ public:
     void remap();
     void trimTo(uint64_t length);
     void sync();
+    // Writes bytes already mapped (reserve first to write past the end).
+    void write(uint64_t offset, const void* bytes, size_t length);
 
     uint8_t* data() { return data_; }
     const uint8_t* data() const { return data_; }

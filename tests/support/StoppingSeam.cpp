@@ -48,6 +48,13 @@ ssize_t StoppingSeam::pwrite(int fd, const void* buffer, size_t length, off_t of
     return IoSeam::pwrite(fd, buffer, length, offset);
 }
 
+void StoppingSeam::writeMapped(int fd, uint8_t* mappedAt, const void* buffer, size_t length, off_t offset) {
+    change();
+    if (stop_ != Stop::Crash)
+        unsyncedOf(fd).before.emplace_back(offset, std::vector<char>(mappedAt, mappedAt + length));
+    IoSeam::writeMapped(fd, mappedAt, buffer, length, offset);
+}
+
 int StoppingSeam::fsync(int fd, bool dataOnly) {
     change();
     struct stat st {};

@@ -23,6 +23,7 @@ public:
     long changesSeen() const { return seen_; }
 
     ssize_t pwrite(int fd, const void* buffer, size_t length, off_t offset) override;
+    void writeMapped(int fd, uint8_t* mappedAt, const void* buffer, size_t length, off_t offset) override;
     int ftruncate(int fd, off_t length) override;
     int fallocate(int fd, off_t length) override;
     int rename(const char* from, const char* to) override;
