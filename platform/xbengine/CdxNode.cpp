@@ -94,6 +94,8 @@ CdxNode decodeLeaf(const uint8_t* page, CdxNode node, size_t count, uint32_t key
         std::memcpy(key + dup, page + end, fragment);
         std::memset(key + dup + fragment, pad, trail);
         node.setNumbers(i, static_cast<uint32_t>(v & recnoMask), 0);
+        node.shared(i) = static_cast<uint8_t>(dup);
+        node.trailing(i) = static_cast<uint8_t>(trail);
     }
     return node;
 }
@@ -125,8 +127,10 @@ bool encodeLeaf(const CdxNode& node, char pad, uint8_t* page) {
     if (floor > cdx::PageSize) return false;
     for (size_t i = 0; i < node.size(); ++i) {
         const std::string_view key = node.key(i);
-        const size_t trail = trailingPad(key, pad);
-        const size_t dup = i ? commonPrefix(node.key(i - 1), key, keyLength - trail) : 0;
+        uint8_t& trail = node.trailing(i);
+        if (trail == CdxNode::Unknown) trail = static_cast<uint8_t>(trailingPad(key, pad));
+        uint8_t& dup = node.shared(i);
+        if (dup == CdxNode::Unknown) dup = static_cast<uint8_t>(i ? commonPrefix(node.key(i - 1), key, keyLength - trail) : 0);
         const size_t fragment = keyLength - dup - trail;
         if (end - floor < fragment) return false;
         end -= fragment;
@@ -196,23 +200,39 @@ void CdxNode::insert(size_t i, std::string_view key, uint32_t recno, uint32_t ch
     keys_.insert(i * keyLength_, key.data(), keyLength_);
     recnos_.insert(recnos_.begin() + static_cast<long>(i), recno);
     if (!isLeaf()) children_.insert(children_.begin() + static_cast<long>(i), child);
+    shared_.insert(shared_.begin() + static_cast<long>(i), Unknown);
+    trailing_.insert(trailing_.begin() + static_cast<long>(i), Unknown);
+    forgetShared(i + 1);
 }
 
 void CdxNode::erase(size_t i) {
     keys_.erase(i * keyLength_, keyLength_);
     recnos_.erase(recnos_.begin() + static_cast<long>(i));
     if (!children_.empty()) children_.erase(children_.begin() + static_cast<long>(i));
+    shared_.erase(shared_.begin() + static_cast<long>(i));
+    trailing_.erase(trailing_.begin() + static_cast<long>(i));
+    forgetShared(i);
 }
 
 void CdxNode::set(size_t i, std::string_view key, uint32_t recno) {
     keys_.replace(i * keyLength_, keyLength_, key.data(), keyLength_);
     recnos_[i] = recno;
+    trailing_[i] = Unknown;
+    forgetShared(i);
+    forgetShared(i + 1);
+}
+
+// The entry at i (if any) follows another key now.
+void CdxNode::forgetShared(size_t i) {
+    if (i < shared_.size()) shared_[i] = Unknown;
 }
 
 void CdxNode::makeRoom(size_t count) {
     keys_.resize(count * keyLength_);
     recnos_.resize(count);
     if (!isLeaf()) children_.resize(count);
+    shared_.assign(count, Unknown);
+    trailing_.assign(count, Unknown);
 }
 
 void CdxNode::setNumbers(size_t i, uint32_t recno, uint32_t child) {
@@ -224,13 +244,8 @@ void CdxNode::clear() {
     keys_.clear();
     recnos_.clear();
     children_.clear();
-}
-
-void CdxNode::moveTailTo(size_t i, CdxNode& other) {
-    for (size_t j = i; j < size(); ++j) other.insert(other.size(), key(j), recno(j), child(j));
-    keys_.resize(i * keyLength_);
-    recnos_.resize(i);
-    if (!children_.empty()) children_.resize(i);
+    shared_.clear();
+    trailing_.clear();
 }
 
 void LeafPacker::reset() {

@@ -44,8 +44,6 @@ public:
     void erase(size_t i);
     void set(size_t i, std::string_view key, uint32_t recno);
     void clear();
-    // Moves the entries from i on to the end of other.
-    void moveTailTo(size_t i, CdxNode& other);
 
     // For filling a node in place while decoding its page: room for count entries,
     // then each key's bytes and numbers set one by one.
@@ -53,11 +51,21 @@ public:
     char* keyBytes(size_t i) { return keys_.data() + i * keyLength_; }
     void setNumbers(size_t i, uint32_t recno, uint32_t child);
 
+    // How a leaf entry is stored: the leading bytes it shares with the entry before it
+    // and its trailing pad bytes. Kept from decoding and worked out again only for the
+    // entries a change touches, so that writing a leaf back does not scan every key.
+    static constexpr uint8_t Unknown = 0xFF;
+    uint8_t& shared(size_t i) const { return shared_[i]; }
+    uint8_t& trailing(size_t i) const { return trailing_[i]; }
+
 private:
+    void forgetShared(size_t i);
+
     uint32_t keyLength_ = 0;
     std::string keys_;
     std::vector<uint32_t> recnos_;
     std::vector<uint32_t> children_;  // interior nodes only
+    mutable std::vector<uint8_t> shared_, trailing_;
 };
 
 // Reads a node; throws XbError (BadFile) when the page does not hold a valid node for

@@ -89,11 +89,26 @@ constexpr size_t CachedLeaves = 16;
 CdxNode CdxTag::readNode(uint32_t offset) const {
     if (auto cached = leaves_.find(offset); cached != leaves_.end()) return cached->second;
     CdxNode node = decodeNode(file_.at(offset, cdx::PageSize), keyLength_, shape_.pad(), file_.size());
-    if (file_.soleUser() && node.isLeaf()) {
-        if (leaves_.size() >= CachedLeaves) leaves_.clear();
-        leaves_.emplace(offset, node);
-    }
+    cacheLeaf(offset, node);
     return node;
+}
+
+void CdxTag::cacheLeaf(uint32_t offset, CdxNode node) const {
+    if (!file_.soleUser() || !node.isLeaf()) return;
+    if (leaves_.size() >= CachedLeaves) leaves_.clear();
+    leaves_.insert_or_assign(offset, std::move(node));
+}
+
+CdxNode CdxTag::takeLeaf(uint32_t offset) const {
+    auto cached = leaves_.find(offset);
+    if (cached == leaves_.end()) return decodeNode(file_.at(offset, cdx::PageSize), keyLength_, shape_.pad(), file_.size());
+    CdxNode node = std::move(cached->second);
+    leaves_.erase(cached);
+    return node;
+}
+
+void CdxTag::keepLeaf(Step& step) {
+    if (step.decoded && !step.decoded->empty()) cacheLeaf(step.offset, std::move(*step.decoded));
 }
 
 // Writes the node into its page and keeps the cached copy the same as the page. A node
@@ -124,15 +139,16 @@ CdxNode& CdxTag::nodeOf(Step& step) const {
 
 // Interior nodes hold their keys uncompressed, so the way down reads them in place;
 // only the leaf is decoded.
-CdxTag::Path CdxTag::descend(const AtOrAfter& atOrAfter) const {
+CdxTag::Path CdxTag::descend(const AtOrAfter& atOrAfter, bool forChange) const {
     Path path;
+    path.reserve(MaxDepth);
     uint32_t offset = root();
     const size_t entrySize = keyLength_ + 8;
     while (true) {
         if (path.size() >= MaxDepth) damaged(file_, "tag " + name_ + " is too deep or loops");
         const uint8_t* page = file_.at(offset, cdx::PageSize);
         if (readLE16(page + cdx::AttributesOffset) & cdx::AttributeLeaf) {
-            CdxNode node = readNode(offset);
+            CdxNode node = forChange ? takeLeaf(offset) : readNode(offset);
             // Entries are in order, so the first one at or after the target is found by halves.
             size_t index = 0, count = node.size();
             while (count > 0) {
@@ -249,15 +265,16 @@ TagPosition CdxTag::upperBoundPrefix(const std::string& search) const {
 // --- changing the tree -------------------------------------------------------------
 
 void CdxTag::insert(const std::string& key, uint32_t recno) {
-    Path path = descend([&](const CdxEntry& e) { return compareEntries(e, key, recno) >= 0; });
+    Path path = descend([&](const CdxEntry& e) { return compareEntries(e, key, recno) >= 0; }, true);
     Step& leaf = path.back();
     nodeOf(leaf).insert(leaf.index, key, recno);
     store(path, path.size() - 1);
+    keepLeaf(leaf);
     ++changes_;
 }
 
 void CdxTag::erase(const std::string& key, uint32_t recno) {
-    Path path = descend([&](const CdxEntry& e) { return compareEntries(e, key, recno) >= 0; });
+    Path path = descend([&](const CdxEntry& e) { return compareEntries(e, key, recno) >= 0; }, true);
     Step& leaf = path.back();
     CdxNode& node = nodeOf(leaf);
     if (leaf.index >= node.size() || compareEntries(node.entry(leaf.index), key, recno) != 0)
@@ -265,6 +282,7 @@ void CdxTag::erase(const std::string& key, uint32_t recno) {
     node.erase(leaf.index);
     if (node.empty() && path.size() > 1) removeEmpty(path, path.size() - 1);
     else store(path, path.size() - 1);
+    keepLeaf(leaf);
     ++changes_;
 }
 

@@ -87,11 +87,15 @@ private:
     uint32_t root() const;
     void setRoot(uint32_t offset);
     CdxNode readNode(uint32_t offset) const;
+    // The leaf to be changed: out of the cache when it is there, and put back by keepLeaf.
+    CdxNode takeLeaf(uint32_t offset) const;
+    void keepLeaf(Step& step);
+    void cacheLeaf(uint32_t offset, CdxNode node) const;
     bool encodeAt(uint32_t offset, const CdxNode& node);
     void putPage(uint32_t offset, const uint8_t* page, const CdxNode& node);
     CdxNode& nodeOf(Step& step) const;
     void writeNode(uint32_t offset, const CdxNode& node);
-    Path descend(const AtOrAfter& atOrAfter) const;
+    Path descend(const AtOrAfter& atOrAfter, bool forChange = false) const;
     TagPosition positionAt(const AtOrAfter& atOrAfter) const;
     void skipEmptyForward(TagPosition& position) const;
     void toSibling(TagPosition& position, bool right) const;

@@ -136,7 +136,7 @@ void DbfTable::trimReserve() {
     }
     map_->trimTo(dataEnd());
     const uint8_t eof = dbf::EndOfFile;
-    file_.writeAt(dataEnd() - 1, &eof, 1);
+    map_->write(dataEnd() - 1, &eof, 1);
     reserved_ = false;
 }
 
@@ -217,12 +217,12 @@ void DbfTable::writeRecord(uint32_t recno, const uint8_t* record) {
     requireWritable();
     recordAt(recno);
     markInUse();
-    file_.writeAt(header_.recordOffset(recno), record, header_.recordLength);
+    map_->write(header_.recordOffset(recno), record, header_.recordLength);
 }
 
 void DbfTable::writeHeaderByte(uint32_t offset, uint8_t value) {
     requireWritable();
-    file_.writeAt(offset, &value, 1);
+    map_->write(offset, &value, 1);
 }
 
 void DbfTable::setStructuralIndexFlag(bool on) {
@@ -237,7 +237,7 @@ void DbfTable::setIndexStamp(uint32_t stamp) {
     markInUse();
     uint8_t bytes[4];
     writeLE32(bytes, stamp);
-    file_.writeAt(dbf::IndexStampOffset, bytes, sizeof bytes);
+    map_->write(dbf::IndexStampOffset, bytes, sizeof bytes);
     header_.indexStamp = stamp;
 }
 
@@ -253,7 +253,7 @@ void DbfTable::writeCount(uint32_t count) {
     uint8_t bytes[7];
     std::memcpy(bytes, today_, 3);
     writeLE32(bytes + 3, count);
-    file_.writeAt(dbf::UpdateDateOffset, bytes, sizeof bytes);
+    map_->write(dbf::UpdateDateOffset, bytes, sizeof bytes);
 }
 
 // The record goes in first, then the count that makes it part of the table.
@@ -268,16 +268,15 @@ uint32_t DbfTable::appendRecord(const uint8_t* record, const std::function<void(
     const uint64_t offset = header_.recordOffset(recno);
     map_->reserve(offset + header_.recordLength + 1);
     reserved_ = true;
-    std::vector<uint8_t> bytes(record, record + header_.recordLength);
-    bytes.push_back(dbf::EndOfFile);
-    file_.writeAt(offset, bytes.data(), bytes.size());
+    const uint8_t eof = dbf::EndOfFile;
+    map_->write(offset, record, header_.recordLength);
+    map_->write(offset + header_.recordLength, &eof, 1);
     try {
         if (beforeCount) beforeCount(recno);
         if (durable) file_.syncData();
         writeCount(recno);
     } catch (...) {
-        const uint8_t eof = dbf::EndOfFile;
-        file_.writeAt(offset, &eof, 1);
+        map_->write(offset, &eof, 1);
         throw;
     }
     header_.recordCount = recno;
