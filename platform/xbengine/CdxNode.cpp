@@ -121,7 +121,7 @@ bool encodeLeaf(const CdxNode& node, char pad, uint8_t* page) {
     for (size_t i = 0; i < node.size(); ++i) maxRecno = std::max(maxRecno, node.recno(i));
     const LeafShape s = shapeFor(keyLength, maxRecno);
     if (s.recnoBits > 32) return false;
-    uint8_t out[cdx::PageSize] = {};
+    uint8_t* out = page;
     size_t end = cdx::PageSize;
     const size_t floor = cdx::LeafKeyArea + node.size() * static_cast<size_t>(s.entryBytes);
     if (floor > cdx::PageSize) return false;
@@ -140,6 +140,7 @@ bool encodeLeaf(const CdxNode& node, char pad, uint8_t* page) {
         uint8_t* entry = out + cdx::LeafKeyArea + i * static_cast<size_t>(s.entryBytes);
         for (int b = 0; b < s.entryBytes; ++b) entry[b] = static_cast<uint8_t>(v >> (8 * b));
     }
+    std::memset(out + floor, 0, end - floor);
     writeLE16(out + cdx::FreeSpaceOffset, static_cast<uint16_t>(end - floor));
     writeLE32(out + cdx::RecnoMaskOffset, static_cast<uint32_t>((uint64_t{1} << s.recnoBits) - 1));
     out[cdx::DupMaskOffset] = static_cast<uint8_t>((1u << s.dupBits) - 1);
@@ -148,7 +149,6 @@ bool encodeLeaf(const CdxNode& node, char pad, uint8_t* page) {
     out[cdx::DupBitsOffset] = static_cast<uint8_t>(s.dupBits);
     out[cdx::TrailBitsOffset] = static_cast<uint8_t>(s.trailBits);
     out[cdx::EntryBytesOffset] = static_cast<uint8_t>(s.entryBytes);
-    std::memcpy(page + cdx::NodeHeaderSize, out + cdx::NodeHeaderSize, cdx::PageSize - cdx::NodeHeaderSize);
     return true;
 }
 

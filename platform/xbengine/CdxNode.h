@@ -71,8 +71,8 @@ private:
 // Reads a node; throws XbError (BadFile) when the page does not hold a valid node for
 // keys of this length. pad fills the trailing blanks that leaves leave out.
 CdxNode decodeNode(const uint8_t* page, uint32_t keyLength, char pad, uint64_t fileSize);
-// Writes a node into its page; answers false, leaving the page as it was, when the
-// entries do not fit.
+// Writes a node into a page; answers false when the entries do not fit, the page then
+// holding part of them (so callers encode into a page of their own first).
 bool encodeNode(const CdxNode& node, char pad, uint8_t* page);
 
 // How many entries an interior node holds.

@@ -82,7 +82,7 @@ void CdxTag::setRoot(uint32_t offset) { writeLE32(file_.change(headerOffset_ + c
 
 namespace {
 
-constexpr size_t CachedLeaves = 16;
+constexpr size_t CachedLeaves = 64;
 
 }  // namespace
 
@@ -141,7 +141,7 @@ CdxNode& CdxTag::nodeOf(Step& step) const {
 // only the leaf is decoded.
 CdxTag::Path CdxTag::descend(const AtOrAfter& atOrAfter, bool forChange) const {
     Path path;
-    path.reserve(MaxDepth);
+    path.reserve(8);
     uint32_t offset = root();
     const size_t entrySize = keyLength_ + 8;
     while (true) {
