@@ -115,6 +115,44 @@ CdxNode decodeInterior(const uint8_t* page, CdxNode node, size_t count, uint32_t
     return node;
 }
 
+// Works out, once, how entry i is stored; answers the length of its fragment.
+size_t fragmentOf(const CdxNode& node, size_t i, char pad) {
+    const uint32_t keyLength = node.keyLength();
+    const std::string_view key = node.key(i);
+    uint8_t& trail = node.trailing(i);
+    if (trail == CdxNode::Unknown) trail = static_cast<uint8_t>(trailingPad(key, pad));
+    uint8_t& dup = node.shared(i);
+    if (dup == CdxNode::Unknown) dup = static_cast<uint8_t>(i ? commonPrefix(node.key(i - 1), key, keyLength - trail) : 0);
+    return keyLength - dup - trail;
+}
+
+// The entry slots of a leaf page, as its header describes them.
+struct Slots {
+    explicit Slots(uint8_t* page)
+        : page(page), recnoBits(page[cdx::RecnoBitsOffset]), dupBits(page[cdx::DupBitsOffset]),
+          trailBits(page[cdx::TrailBitsOffset]), entryBytes(page[cdx::EntryBytesOffset]) {}
+    uint8_t* at(size_t i) const { return page + cdx::LeafKeyArea + i * static_cast<size_t>(entryBytes); }
+    uint64_t read(size_t i) const {
+        uint64_t v = 0;
+        for (int b = entryBytes - 1; b >= 0; --b) v = v << 8 | at(i)[b];
+        return v;
+    }
+    void write(size_t i, uint64_t recno, size_t dup, size_t trail) const {
+        const uint64_t v = recno | uint64_t{dup} << recnoBits | uint64_t{trail} << (recnoBits + dupBits);
+        for (int b = 0; b < entryBytes; ++b) at(i)[b] = static_cast<uint8_t>(v >> (8 * b));
+    }
+    size_t fragment(size_t i, uint32_t keyLength) const {
+        const uint64_t v = read(i);
+        const size_t dup = (v >> recnoBits) & ((uint64_t{1} << dupBits) - 1);
+        const size_t trail = (v >> (recnoBits + dupBits)) & ((uint64_t{1} << trailBits) - 1);
+        return keyLength - dup - trail;
+    }
+    bool holds(uint32_t recno) const { return recnoBits >= 32 || (recno >> recnoBits) == 0; }
+
+    uint8_t* page;
+    int recnoBits, dupBits, trailBits, entryBytes;
+};
+
 bool encodeLeaf(const CdxNode& node, char pad, uint8_t* page) {
     const uint32_t keyLength = node.keyLength();
     uint32_t maxRecno = 0;
@@ -125,30 +163,23 @@ bool encodeLeaf(const CdxNode& node, char pad, uint8_t* page) {
     size_t end = cdx::PageSize;
     const size_t floor = cdx::LeafKeyArea + node.size() * static_cast<size_t>(s.entryBytes);
     if (floor > cdx::PageSize) return false;
+    out[cdx::RecnoBitsOffset] = static_cast<uint8_t>(s.recnoBits);
+    out[cdx::DupBitsOffset] = static_cast<uint8_t>(s.dupBits);
+    out[cdx::TrailBitsOffset] = static_cast<uint8_t>(s.trailBits);
+    out[cdx::EntryBytesOffset] = static_cast<uint8_t>(s.entryBytes);
+    const Slots slots(out);
     for (size_t i = 0; i < node.size(); ++i) {
-        const std::string_view key = node.key(i);
-        uint8_t& trail = node.trailing(i);
-        if (trail == CdxNode::Unknown) trail = static_cast<uint8_t>(trailingPad(key, pad));
-        uint8_t& dup = node.shared(i);
-        if (dup == CdxNode::Unknown) dup = static_cast<uint8_t>(i ? commonPrefix(node.key(i - 1), key, keyLength - trail) : 0);
-        const size_t fragment = keyLength - dup - trail;
+        const size_t fragment = fragmentOf(node, i, pad);
         if (end - floor < fragment) return false;
         end -= fragment;
-        std::memcpy(out + end, key.data() + dup, fragment);
-        const uint64_t v = node.recno(i) | uint64_t{dup} << s.recnoBits |
-                           uint64_t{trail} << (s.recnoBits + s.dupBits);
-        uint8_t* entry = out + cdx::LeafKeyArea + i * static_cast<size_t>(s.entryBytes);
-        for (int b = 0; b < s.entryBytes; ++b) entry[b] = static_cast<uint8_t>(v >> (8 * b));
+        std::memcpy(out + end, node.key(i).data() + node.shared(i), fragment);
+        slots.write(i, node.recno(i), node.shared(i), node.trailing(i));
     }
     std::memset(out + floor, 0, end - floor);
     writeLE16(out + cdx::FreeSpaceOffset, static_cast<uint16_t>(end - floor));
     writeLE32(out + cdx::RecnoMaskOffset, static_cast<uint32_t>((uint64_t{1} << s.recnoBits) - 1));
     out[cdx::DupMaskOffset] = static_cast<uint8_t>((1u << s.dupBits) - 1);
     out[cdx::TrailMaskOffset] = static_cast<uint8_t>((1u << s.trailBits) - 1);
-    out[cdx::RecnoBitsOffset] = static_cast<uint8_t>(s.recnoBits);
-    out[cdx::DupBitsOffset] = static_cast<uint8_t>(s.dupBits);
-    out[cdx::TrailBitsOffset] = static_cast<uint8_t>(s.trailBits);
-    out[cdx::EntryBytesOffset] = static_cast<uint8_t>(s.entryBytes);
     return true;
 }
 
@@ -184,6 +215,39 @@ CdxNode decodeNode(const uint8_t* page, uint32_t keyLength, char pad, uint64_t f
     const size_t count = readLE16(page + cdx::KeyCountOffset);
     return node.isLeaf() ? decodeLeaf(page, std::move(node), count, keyLength, pad)
                          : decodeInterior(page, std::move(node), count, keyLength, fileSize);
+}
+
+// The page holds the leaf as it was before entry i was inserted into node. The fragments
+// of the entries after the new one move down as one block and only the new entry and
+// the one after it (which now follows another key) are written.
+bool insertIntoLeaf(const CdxNode& node, size_t i, char pad, uint8_t* page) {
+    const uint32_t keyLength = node.keyLength();
+    const size_t oldCount = readLE16(page + cdx::KeyCountOffset);
+    const Slots slots(page);
+    if (oldCount + 1 != node.size() || !slots.holds(node.recno(i))) return false;
+    size_t top = cdx::PageSize;  // where the fragment of old entry i ends
+    for (size_t k = 0; k < i; ++k) top -= slots.fragment(k, keyLength);
+    const bool hasNext = i < oldCount;
+    const size_t oldNext = hasNext ? slots.fragment(i, keyLength) : 0;
+    const size_t newFragment = fragmentOf(node, i, pad);
+    const size_t newNext = hasNext ? fragmentOf(node, i + 1, pad) : 0;
+    const size_t free = readLE16(page + cdx::FreeSpaceOffset);
+    const long grows = static_cast<long>(newFragment + newNext) - static_cast<long>(oldNext);
+    if (static_cast<long>(slots.entryBytes) + grows > static_cast<long>(free)) return false;
+
+    const size_t oldEnd = cdx::LeafKeyArea + oldCount * static_cast<size_t>(slots.entryBytes) + free;
+    const size_t newEnd = static_cast<size_t>(static_cast<long>(oldEnd) - grows);
+    std::memmove(page + newEnd, page + oldEnd, top - oldNext - oldEnd);
+    std::memcpy(page + top - newFragment, node.key(i).data() + node.shared(i), newFragment);
+    if (hasNext) std::memcpy(page + top - newFragment - newNext, node.key(i + 1).data() + node.shared(i + 1), newNext);
+    std::memmove(slots.at(i + 1), slots.at(i), (oldCount - i) * static_cast<size_t>(slots.entryBytes));
+    slots.write(i, node.recno(i), node.shared(i), node.trailing(i));
+    if (hasNext) slots.write(i + 1, node.recno(i + 1), node.shared(i + 1), node.trailing(i + 1));
+    const size_t floor = cdx::LeafKeyArea + (oldCount + 1) * static_cast<size_t>(slots.entryBytes);
+    std::memset(page + floor, 0, newEnd - floor);
+    writeLE16(page + cdx::KeyCountOffset, static_cast<uint16_t>(oldCount + 1));
+    writeLE16(page + cdx::FreeSpaceOffset, static_cast<uint16_t>(newEnd - floor));
+    return true;
 }
 
 bool encodeNode(const CdxNode& node, char pad, uint8_t* page) {

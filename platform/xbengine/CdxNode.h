@@ -75,6 +75,11 @@ CdxNode decodeNode(const uint8_t* page, uint32_t keyLength, char pad, uint64_t f
 // holding part of them (so callers encode into a page of their own first).
 bool encodeNode(const CdxNode& node, char pad, uint8_t* page);
 
+// Writes entry i, just inserted into the leaf node, into the page that holds the leaf
+// as it was before; answers false, leaving the page as it was, when the entry does not
+// fit or needs entries of another shape.
+bool insertIntoLeaf(const CdxNode& node, size_t i, char pad, uint8_t* page);
+
 // How many entries an interior node holds.
 size_t interiorCapacity(uint32_t keyLength);
 

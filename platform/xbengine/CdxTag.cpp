@@ -267,8 +267,12 @@ TagPosition CdxTag::upperBoundPrefix(const std::string& search) const {
 void CdxTag::insert(const std::string& key, uint32_t recno) {
     Path path = descend([&](const CdxEntry& e) { return compareEntries(e, key, recno) >= 0; }, true);
     Step& leaf = path.back();
-    nodeOf(leaf).insert(leaf.index, key, recno);
-    store(path, path.size() - 1);
+    CdxNode& node = nodeOf(leaf);
+    node.insert(leaf.index, key, recno);
+    if (insertIntoLeaf(node, leaf.index, shape_.pad(), file_.change(leaf.offset, cdx::PageSize)))
+        updateBound(path, path.size() - 1);
+    else
+        store(path, path.size() - 1);
     keepLeaf(leaf);
     ++changes_;
 }
