@@ -18,6 +18,13 @@ constexpr size_t MaxDepth = 32;
     throw XbError(ErrorCode::BadFile, "Damaged index " + file.path() + ": " + what);
 }
 
+// Interior nodes hold their entries uncompressed: one is read in place.
+CdxEntry interiorEntry(const uint8_t* page, uint32_t keyLength, size_t i) {
+    const uint8_t* e = page + cdx::InteriorEntries + i * (keyLength + 8);
+    return {std::string_view(reinterpret_cast<const char*>(e), keyLength), readBE32(e + keyLength),
+            readBE32(e + keyLength + 4)};
+}
+
 std::string poolText(const uint8_t* pool, size_t from, size_t length) {
     if (from >= cdx::PoolSize || length == 0) return {};
     const char* start = reinterpret_cast<const char*>(pool + from);
@@ -165,14 +172,9 @@ CdxTag::Path CdxTag::descend(const AtOrAfter& atOrAfter, bool forChange) const {
         }
         const size_t count = readLE16(page + cdx::KeyCountOffset);
         if (count == 0 || count * entrySize > cdx::InteriorAreaSize) damaged(file_, "bad interior node in tag " + name_);
-        auto entryAt = [&](size_t i) {
-            const uint8_t* e = page + cdx::InteriorEntries + i * entrySize;
-            return CdxEntry{std::string_view(reinterpret_cast<const char*>(e), keyLength_), readBE32(e + keyLength_),
-                            readBE32(e + keyLength_ + 4)};
-        };
         size_t index = 0;
-        while (index < count - 1 && !atOrAfter(entryAt(index))) ++index;
-        const uint32_t child = entryAt(index).child;
+        while (index < count - 1 && !atOrAfter(interiorEntry(page, keyLength_, index))) ++index;
+        const uint32_t child = interiorEntry(page, keyLength_, index).child;
         if (child % cdx::PageSize || child < cdx::PageSize || child + cdx::PageSize > file_.size())
             damaged(file_, "child page outside the file in tag " + name_);
         path.push_back({offset, std::nullopt, index});
@@ -305,10 +307,11 @@ void CdxTag::updateBound(Path& path, size_t level) {
     if (level == 0 || nodeOf(path[level]).empty()) return;
     const CdxEntry last = nodeOf(path[level]).back();
     Step& parent = path[level - 1];
-    CdxNode& parentNode = nodeOf(parent);
-    const CdxEntry bound = parentNode.entry(parent.index);
+    // Most changes leave the bound as it was: it is compared where it lies.
+    const CdxEntry bound = parent.decoded ? parent.decoded->entry(parent.index)
+                                          : interiorEntry(file_.at(parent.offset, cdx::PageSize), keyLength_, parent.index);
     if (bound.key == last.key && bound.recno == last.recno) return;
-    parentNode.set(parent.index, last.key, last.recno);
+    nodeOf(parent).set(parent.index, last.key, last.recno);
     store(path, level - 1);
 }
 
