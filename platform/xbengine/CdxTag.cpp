@@ -303,16 +303,33 @@ void CdxTag::store(Path& path, size_t level) {
     updateBound(path, level);
 }
 
+// Interior nodes on the way down are decoded only when entries are added to them or
+// taken out: a changed bound keeps its size, so it is compared and written where it lies.
 void CdxTag::updateBound(Path& path, size_t level) {
-    if (level == 0 || nodeOf(path[level]).empty()) return;
-    const CdxEntry last = nodeOf(path[level]).back();
+    if (level == 0) return;
+    const std::optional<CdxEntry> last = greatestEntry(path[level]);
+    if (!last) return;
     Step& parent = path[level - 1];
-    // Most changes leave the bound as it was: it is compared where it lies.
     const CdxEntry bound = parent.decoded ? parent.decoded->entry(parent.index)
                                           : interiorEntry(file_.at(parent.offset, cdx::PageSize), keyLength_, parent.index);
-    if (bound.key == last.key && bound.recno == last.recno) return;
-    nodeOf(parent).set(parent.index, last.key, last.recno);
-    store(path, level - 1);
+    if (bound.key == last->key && bound.recno == last->recno) return;
+    if (parent.decoded) {
+        parent.decoded->set(parent.index, last->key, last->recno);
+        store(path, level - 1);
+        return;
+    }
+    uint8_t* entry = file_.change(parent.offset, cdx::PageSize) + cdx::InteriorEntries + parent.index * (keyLength_ + 8);
+    std::memmove(entry, last->key.data(), keyLength_);
+    writeBE32(entry + keyLength_, last->recno);
+    updateBound(path, level - 1);
+}
+
+std::optional<CdxEntry> CdxTag::greatestEntry(const Step& step) const {
+    if (step.decoded) return step.decoded->empty() ? std::nullopt : std::optional(step.decoded->back());
+    const uint8_t* page = file_.at(step.offset, cdx::PageSize);
+    const size_t count = readLE16(page + cdx::KeyCountOffset);
+    if (count == 0) return std::nullopt;
+    return interiorEntry(page, keyLength_, count - 1);
 }
 
 void CdxTag::setSibling(int32_t page, bool left, int32_t value) {

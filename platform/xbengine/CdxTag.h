@@ -103,6 +103,7 @@ private:
     void split(Path& path, size_t level);
     void removeEmpty(Path& path, size_t level);
     void updateBound(Path& path, size_t level);
+    std::optional<CdxEntry> greatestEntry(const Step& step) const;  // read in place when not decoded
     void setSibling(int32_t page, bool left, int32_t value);
 
     CdxFile& file_;
