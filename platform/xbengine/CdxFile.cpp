@@ -152,9 +152,10 @@ uint8_t* CdxFile::change(uint64_t offset, uint32_t length) {
         // Pages added since beginChanges are given back whole; only older ones are saved.
         for (uint64_t page = offset / cdx::PageSize * cdx::PageSize; page < offset + length && page < endAtBegin_;
              page += cdx::PageSize) {
-            if (!savedPages_.insert(page).second) continue;
+            if (std::find(savedOffsets_.begin(), savedOffsets_.end(), page) != savedOffsets_.end()) continue;
             const uint8_t* from = map_->data() + page;
-            saved_.push_back({page, std::vector<uint8_t>(from, from + cdx::PageSize)});
+            savedOffsets_.push_back(page);
+            savedBytes_.insert(savedBytes_.end(), from, from + cdx::PageSize);
         }
     }
     return bytes;
@@ -163,19 +164,19 @@ uint8_t* CdxFile::change(uint64_t offset, uint32_t length) {
 void CdxFile::beginChanges() {
     recording_ = true;
     endAtBegin_ = end_;
-    saved_.clear();
-    savedPages_.clear();
+    savedOffsets_.clear();
+    savedBytes_.clear();
 }
 
 void CdxFile::keepChanges() {
     recording_ = false;
-    saved_.clear();
-    savedPages_.clear();
+    savedOffsets_.clear();
+    savedBytes_.clear();
 }
 
 void CdxFile::undoChanges() {
-    for (auto page = saved_.rbegin(); page != saved_.rend(); ++page)
-        std::memcpy(map_->data() + page->offset, page->bytes.data(), page->bytes.size());
+    for (size_t i = 0; i < savedOffsets_.size(); ++i)
+        std::memcpy(map_->data() + savedOffsets_[i], savedBytes_.data() + i * cdx::PageSize, cdx::PageSize);
     end_ = endAtBegin_;
     for (const auto& tag : tags_) tag->forgetCachedLeaves();
     directory_->forgetCachedLeaves();

@@ -6,7 +6,6 @@
 
 #include <memory>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 namespace xb {
@@ -61,11 +60,6 @@ private:
     void readDirectory();
     void writeDirectory();
 
-    struct SavedPage {
-        uint64_t offset;
-        std::vector<uint8_t> bytes;
-    };
-
     PosixFile file_;
     std::unique_ptr<MappedFile> map_;
     uint64_t end_ = 0;      // end of the pages in use; the mapping may reserve more
@@ -76,8 +70,10 @@ private:
     bool unsynced_ = false;
     bool recording_ = false;
     uint64_t endAtBegin_ = 0;
-    std::vector<SavedPage> saved_;
-    std::unordered_set<uint64_t> savedPages_;
+    // The pages saved since beginChanges: a change touches a few, so they are found by
+    // a scan, and the buffers keep their room from one change to the next.
+    std::vector<uint64_t> savedOffsets_;
+    std::vector<uint8_t> savedBytes_;
 };
 
 }  // namespace xb
