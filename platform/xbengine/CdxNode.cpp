@@ -226,7 +226,7 @@ bool insertIntoLeaf(const CdxNode& node, size_t i, char pad, uint8_t* page) {
     const Slots slots(page);
     if (oldCount + 1 != node.size() || !slots.holds(node.recno(i))) return false;
     size_t top = cdx::PageSize;  // where the fragment of old entry i ends
-    for (size_t k = 0; k < i; ++k) top -= slots.fragment(k, keyLength);
+    for (size_t k = 0; k < i; ++k) top -= fragmentOf(node, k, pad);
     const bool hasNext = i < oldCount;
     const size_t oldNext = hasNext ? slots.fragment(i, keyLength) : 0;
     const size_t newFragment = fragmentOf(node, i, pad);

@@ -172,8 +172,18 @@ CdxTag::Path CdxTag::descend(const AtOrAfter& atOrAfter, bool forChange) const {
         }
         const size_t count = readLE16(page + cdx::KeyCountOffset);
         if (count == 0 || count * entrySize > cdx::InteriorAreaSize) damaged(file_, "bad interior node in tag " + name_);
-        size_t index = 0;
-        while (index < count - 1 && !atOrAfter(interiorEntry(page, keyLength_, index))) ++index;
+        // The first child whose greatest entry is at or after the target, by halves; the
+        // last child when there is none.
+        size_t index = 0, span = count - 1;
+        while (span > 0) {
+            const size_t half = span / 2;
+            if (atOrAfter(interiorEntry(page, keyLength_, index + half))) {
+                span = half;
+            } else {
+                index += half + 1;
+                span -= half + 1;
+            }
+        }
         const uint32_t child = interiorEntry(page, keyLength_, index).child;
         if (child % cdx::PageSize || child < cdx::PageSize || child + cdx::PageSize > file_.size())
             damaged(file_, "child page outside the file in tag " + name_);
