@@ -338,11 +338,12 @@ namespace {
 
 char upperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
 
-// Field names are ASCII and compared without regard to case.
-size_t nameHash(const char* name, size_t& length) {
-    size_t hash = 0;
-    for (length = 0; name[length]; ++length) hash = hash * 31 + static_cast<unsigned char>(upperAscii(name[length]));
-    return hash;
+// Field names are ASCII and compared without regard to case. Names often differ only in
+// a digit at the end, so the hash mixes every bit before its top bits pick the slot.
+uint64_t nameHash(const char* name, size_t& length) {
+    uint64_t hash = 14695981039346656037ULL;
+    for (length = 0; name[length]; ++length) hash = (hash ^ static_cast<unsigned char>(upperAscii(name[length]))) * 1099511628211ULL;
+    return hash * 0x9E3779B97F4A7C15ULL;
 }
 
 bool sameName(const std::string& stored, const char* name, size_t length) {
@@ -357,23 +358,32 @@ bool sameName(const std::string& stored, const char* name, size_t length) {
 // Every field call looks its field up by name, so the names go into a small hash table
 // with at least twice as many slots as fields.
 void WorkArea::indexFieldNames() {
-    size_t slots = 16;
-    while (slots < 2 * header().fields.size()) slots *= 2;
-    slots_.assign(slots, -1);
+    slotBits_ = 4;
+    while ((size_t{1} << slotBits_) < 2 * header().fields.size()) ++slotBits_;
+    slots_.assign(size_t{1} << slotBits_, -1);
+    visible_.clear();
     const auto& fields = header().fields;
     for (size_t i = 0; i < fields.size(); ++i) {
         if (fields[i].type == '0') continue;
+        visible_.push_back(static_cast<uint16_t>(i));
         size_t length = 0;
-        size_t slot = nameHash(fields[i].name.c_str(), length) % slots_.size();
-        while (slots_[slot] >= 0) slot = (slot + 1) % slots_.size();
+        size_t slot = firstSlot(nameHash(fields[i].name.c_str(), length));
+        while (slots_[slot] >= 0) slot = (slot + 1) & (slots_.size() - 1);
         slots_[slot] = static_cast<int16_t>(i);
     }
+}
+
+size_t WorkArea::firstSlot(uint64_t hash) const { return static_cast<size_t>(hash >> (64 - slotBits_)); }
+
+const FieldDescriptor* WorkArea::fieldNumbered(int number) const {
+    if (number < 1 || static_cast<size_t>(number) > visible_.size()) return nullptr;
+    return &header().fields[visible_[static_cast<size_t>(number - 1)]];
 }
 
 const FieldDescriptor* WorkArea::findField(const char* name) const {
     size_t length = 0;
     const auto& fields = header().fields;
-    for (size_t slot = nameHash(name, length) % slots_.size(); slots_[slot] >= 0; slot = (slot + 1) % slots_.size()) {
+    for (size_t slot = firstSlot(nameHash(name, length)); slots_[slot] >= 0; slot = (slot + 1) & (slots_.size() - 1)) {
         const FieldDescriptor& f = fields[static_cast<size_t>(slots_[slot])];
         if (sameName(f.name, name, length)) return &f;
     }

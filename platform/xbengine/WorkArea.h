@@ -64,6 +64,9 @@ public:
     // image, which callers use to encode values; it is never written.
     const FieldDescriptor& field(const char* name) const;  // throws UnknownField
     const FieldDescriptor* findField(const char* name) const;
+    // Fields as callers number them, from 1, without the hidden null-flags field.
+    size_t fieldCount() const { return visible_.size(); }
+    const FieldDescriptor* fieldNumbered(int number) const;  // nullptr outside 1..fieldCount
     void fieldText(const FieldDescriptor& field, std::string& out) const;
     std::string dateText(const FieldDescriptor& field) const;
     void replaceText(const FieldDescriptor& field, const std::string& text);
@@ -141,7 +144,11 @@ private:
     bool eof_ = false;
     bool dirty_ = false;
     bool appending_ = false;  // the current record is new and not yet written
+    size_t firstSlot(uint64_t hash) const;
+
     std::vector<int16_t> slots_;  // field indexes by name hash, -1 for an empty slot
+    int slotBits_ = 4;
+    std::vector<uint16_t> visible_;  // indexes of the fields callers see, in order
     std::unique_ptr<Expression> filter_;
     int currentYear_;
     IndexOrders orders_;

@@ -193,19 +193,14 @@ int xb_Unlock(long recno) { return onArea([&](WorkArea& a) { a.unlockRecord(recn
 int xb_Commit(void) { return onArea([](WorkArea& a) { a.commit(); }); }
 
 int xb_FieldCount(void) {
-    return guarded(0, [](Engine& e) {
-        int count = 0;
-        for (const auto& f : e.current().header().fields) count += f.type != '0';
-        return count;
-    });
+    return guarded(0, [](Engine& e) { return static_cast<int>(e.current().fieldCount()); });
 }
 
 const char* xb_FieldName(int number) {
     return guarded(static_cast<const char*>(""), [&](Engine& e) {
-        int n = 0;
-        for (const auto& f : e.current().header().fields)
-            if (f.type != '0' && ++n == number) return text(f.name);
-        throw XbError(ErrorCode::UnknownField, "There is no field " + std::to_string(number));
+        const xb::FieldDescriptor* f = e.current().fieldNumbered(number);
+        if (!f) throw XbError(ErrorCode::UnknownField, "There is no field " + std::to_string(number));
+        return text(f->name);
     });
 }
 
@@ -516,11 +511,9 @@ intptr_t xb_SysProp(int property, intptr_t value) {
         case 65008: return reinterpret_cast<intptr_t>(&e.state());
         case 65010: return static_cast<intptr_t>(sizeof(xb::EngineState));
         case 65012: {
-            const auto& fields = e.current().header().fields;
-            int n = 0;
-            for (const auto& f : fields)
-                if (f.type != '0' && ++n == value) return f.isVariableLength() ? 1 : 0;
-            throw XbError(ErrorCode::UnknownField, "There is no field " + std::to_string(value));
+            const xb::FieldDescriptor* f = value > 0 && value <= INT32_MAX ? e.current().fieldNumbered(static_cast<int>(value)) : nullptr;
+            if (!f) throw XbError(ErrorCode::UnknownField, "There is no field " + std::to_string(value));
+            return f->isVariableLength() ? 1 : 0;
         }
         default: throw XbError(ErrorCode::BadArgument, "Unknown system property " + std::to_string(property));
         }
