@@ -19,11 +19,6 @@
 
 namespace {
 
-const char* const kTags[][3] = {{"DATETIME", "DATE+TIME", "not Deleted()"},
-                                {"DESCRIPT", "upper(DESCRIPT)", ""},
-                                {"DONE", "DONE", ""},
-                                {"KEYS", "upper(KEYS)", ""}};
-
 // Each task's note is made from its description, so a note attached to the wrong task
 // shows.
 std::string noteOf(const std::string& description) {
@@ -50,10 +45,6 @@ void setTask(const std::string& description) {
     xb_Replace("DESCRIPT", XB_REPLACE_TEXT, description.c_str());
     xb_Replace("DATE", XB_REPLACE_TEXT, ("202612" + description.substr(5, 2)).c_str());
     xb_Replace("NOTE", XB_REPLACE_MEMO, noteOf(description).c_str());
-}
-
-void buildTags() {
-    for (const auto& t : kTags) EXPECT_NE(xb_IndexTag("", t[0], t[1], 0, 0, t[2]), 0) << xb_ErrorText();
 }
 
 // The program's changes, each as its commands make it.
@@ -89,7 +80,7 @@ std::vector<Operation> operations(const std::string& indexPath) {
              xb_CloseIndexes();
              xb::removeFile(indexPath);
              xb_Pack();
-             buildTags();
+             buildTaskTags();
              xb_SetDeleted(1);
          },
          [](Tasks&) {}},
@@ -101,7 +92,7 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         createTable(table(), taskFields());
-        buildTags();
+        buildTaskTags();
         for (int i = 0; i < 20; ++i) {
             const std::string description = "task " + std::string(i < 10 ? "0" : "") + std::to_string(i);
             xb_AppendBlank();
@@ -159,16 +150,6 @@ protected:
         return {finished, seen};
     }
 
-    // Opens the table as the program does: an index set aside is built anew.
-    void openAsTheProgramDoes() {
-        ASSERT_NE(xb_Use(table().c_str(), "", XB_EXCLUSIVE, 2), 0) << xb_ErrorText();
-        if (!xb::fileExists(dir.file("QUILL.CDX"))) {
-            xb_SetDeleted(0);
-            buildTags();
-        }
-        xb_SetDeleted(1);
-    }
-
     Tasks visibleTasks() {
         Tasks seen;
         xb_SetOrder(xb_TagArea("DATETIME"));
@@ -200,7 +181,8 @@ TEST_F(CrashPoints, EveryCrashPointLeavesTheTasksBeforeOrAfter) {
             SCOPED_TRACE("crash at change " + std::to_string(k) + " of " + std::to_string(changes));
             restoreOriginal();
             const bool returned = runInChild(op.run, k, stop).first;
-            openAsTheProgramDoes();
+            xb_SetDeleted(1);
+            openTaskTable(table());
             const Tasks seen = visibleTasks();
             if (returned) EXPECT_EQ(seen, after);
             else EXPECT_TRUE(seen == before_ || seen == after);

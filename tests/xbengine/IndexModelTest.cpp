@@ -170,11 +170,7 @@ TEST_F(IndexModel, CallMomThenTenLongDescriptions) {
     closeEverything();
     const std::string path = dir.file("QUILL.DBF");
     createTable(path, taskFields());
-    const char* const tags[][3] = {{"DATETIME", "DATE+TIME", "not Deleted()"},
-                                   {"DESCRIPT", "upper(DESCRIPT)", ""},
-                                   {"DONE", "DONE", ""},
-                                   {"KEYS", "upper(KEYS)", ""}};
-    for (const auto& t : tags) ASSERT_NE(xb_IndexTag("", t[0], t[1], 0, 0, t[2]), 0) << xb_ErrorText();
+    buildTaskTags();
     for (int i = 0; i < 16; ++i) appendTask({"", "", "Call mom", "", false, ""});
     for (int i = 0; i < 10; ++i) {
         // Each sorts after "CALL MOM" and shares no first letter with the one before it.
@@ -187,9 +183,9 @@ TEST_F(IndexModel, CallMomThenTenLongDescriptions) {
 
     ASSERT_NE(xb_Use(path.c_str(), "", XB_EXCLUSIVE, 2), 0) << xb_ErrorText();
     EXPECT_EQ(checkAllTags(), "");
-    for (const auto& t : tags) {
-        SCOPED_TRACE(t[0]);
-        xb_SetOrder(xb_TagArea(t[0]));
+    for (const TagSpec& t : taskTags()) {
+        SCOPED_TRACE(t.name);
+        xb_SetOrder(xb_TagArea(t.name));
         int rows = 0;
         for (xb_GoTop(); !xb_Eof(); xb_Skip(1)) ++rows;
         EXPECT_EQ(rows, 26);

@@ -13,18 +13,6 @@
 
 namespace {
 
-const char* const kTags[][3] = {
-    {"DATETIME", "DATE+TIME", "not Deleted()"},
-    {"DESCRIPT", "upper(DESCRIPT)", ""},
-    {"DONE", "DONE", ""},
-    {"KEYS", "upper(KEYS)", ""},
-};
-
-void buildTaskTags() {
-    for (const auto& t : kTags) ASSERT_NE(xb_IndexTag("", t[0], t[1], 0, 0, t[2]), 0) << xb_ErrorText();
-    ASSERT_EQ(xb_SetOrder(xb_TagArea("DATETIME")), 4);
-}
-
 class Indexes : public EngineTest {
 protected:
     void SetUp() override {
@@ -39,6 +27,7 @@ protected:
         xb_Go(5);
         xb_Delete();
         buildTaskTags();
+        ASSERT_EQ(xb_SetOrder(xb_TagArea("DATETIME")), 4);
         xb_SetDeleted(1);
     }
     std::string path() const { return dir.file("QUILL.DBF"); }
@@ -61,8 +50,8 @@ TEST_F(Indexes, TheFourTaskTagsOrderAndDescribeThemselves) {
     EXPECT_EQ(xb_SysProp(3000, 0), 4);
     for (int order = 1; order <= 4; ++order) {
         SCOPED_TRACE(order);
-        EXPECT_STREQ(xb_TagName(order), kTags[order - 1][0]);
-        EXPECT_STREQ(xb_IndexKey(order), kTags[order - 1][1]);
+        EXPECT_STREQ(xb_TagName(order), taskTags()[static_cast<size_t>(order - 1)].name);
+        EXPECT_STREQ(xb_IndexKey(order), taskTags()[static_cast<size_t>(order - 1)].key);
         EXPECT_EQ(std::string(xb_IndexName(order)), dir.file("QUILL.CDX"));
     }
     EXPECT_STREQ(xb_TagName(5), "");

@@ -38,6 +38,27 @@ void appendTask(const Task& t) {
     }
 }
 
+const std::vector<TagSpec>& taskTags() {
+    static const std::vector<TagSpec> tags = {{"DATETIME", "DATE+TIME", "not Deleted()"},
+                                              {"DESCRIPT", "upper(DESCRIPT)", ""},
+                                              {"DONE", "DONE", ""},
+                                              {"KEYS", "upper(KEYS)", ""}};
+    return tags;
+}
+
+void buildTaskTags() {
+    for (const TagSpec& t : taskTags()) EXPECT_NE(xb_IndexTag("", t.name, t.key, 0, 0, t.condition), 0) << xb_ErrorText();
+}
+
+void openTaskTable(const std::string& path) {
+    ASSERT_NE(xb_Use(path.c_str(), "", XB_EXCLUSIVE, 2), 0) << xb_ErrorText();
+    if (std::string(xb_IndexName(1)).empty()) {
+        const int hidden = xb_SetDeleted(0);
+        buildTaskTags();
+        xb_SetDeleted(hidden);
+    }
+}
+
 std::vector<uint8_t> readBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

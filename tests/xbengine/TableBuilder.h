@@ -33,6 +33,20 @@ struct Task {
 // Appends one task to the selected task table.
 void appendTask(const Task& task);
 
+struct TagSpec {
+    const char* name;
+    const char* key;
+    const char* condition;
+};
+
+// The four tags of the task table, in the order the program builds them.
+const std::vector<TagSpec>& taskTags();
+// Builds them on the selected table; a tag that cannot be built fails the test.
+void buildTaskTags();
+// Opens the task table exclusively, as the program does: an index the engine set aside
+// (or that is missing) is built anew.
+void openTaskTable(const std::string& path);
+
 std::vector<uint8_t> readBytes(const std::string& path);
 void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 uint64_t fileSize(const std::string& path);
