@@ -459,6 +459,7 @@ void WorkArea::pack(const DbfTable::Progress& progress) {
     };
     table_->pack(part(0));
     for (int order = 1; order <= tags; ++order) buildTag(*orders_.order(order), part(order));
+    orders_.sync();
     goTop();
 }
 
@@ -550,6 +551,8 @@ int WorkArea::indexTag(const std::string& path, const std::string& name, const s
     orders_.rescan();
     buildTag(tag, progress);
     if (structural) table_->setStructuralIndexFlag(true);
+    orders_.sync();
+    table_->sync();
     setOrder(orders_.orderOf(&tag));
     goTop();
     return controlling_;

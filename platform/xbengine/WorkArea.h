@@ -87,7 +87,8 @@ public:
     IndexOrders& orders() { return orders_; }
     int openIndex(const std::string& path);
     // Builds a tag from every record (an empty path means the table's own index) and
-    // makes it the controlling order; answers its order number.
+    // makes it the controlling order; answers its order number. What it wrote is synced
+    // when it returns.
     int indexTag(const std::string& path, const std::string& tag, const std::string& key,
                  const std::string& condition, bool descending, const DbfTable::Progress& progress);
     void closeIndexes();
@@ -97,6 +98,7 @@ public:
     bool seek(const std::string& key);  // leaves the area on the record found, or per soft seek
     void setScope(const std::optional<std::string>& low, const std::optional<std::string>& high);
 
+    // Packs the table and rebuilds its open tags; what it wrote is synced when it returns.
     void pack(const DbfTable::Progress& progress);
     // Writes the changed current record, if any, with its keys; a change that fails is
     // given up whole. durable: a new record is on disk before the count that adds it.
