@@ -153,7 +153,11 @@ TMainScreen::~TMainScreen() {
     ActiveGrid->setDataSource(nullptr);
     ActiveNotes->setDataSource(nullptr);
     TodoStore.setDataSource(nullptr);
-    TodoTable.Close();
+    try {
+        TodoTable.Close();
+    } catch (const std::exception& e) {
+        ShowInformation(QString::fromStdString(e.what()));
+    }
 }
 
 TTransTextButton* TMainScreen::commandButton(QWidget* parent, const char* caption, QRect place, ui::ColorValue colour,
@@ -194,6 +198,7 @@ void TMainScreen::FormActivate() {
     if (!FirstActivation) return;
     TodoTable.Tag = -1;
     if (!tasks::OpenTaskTable(Store)) {
+        TableOpenFailed = true;
         close();
         return;
     }
@@ -267,8 +272,21 @@ bool TMainScreen::hasCurrentTask() const {
 }
 
 void TMainScreen::closeEvent(QCloseEvent* event) {
-    if (FirstActivation || AskConfirm("Exit program?")) event->accept();
+    if (FirstActivation || closingWithoutAsking_ || AskConfirm("Exit program?")) event->accept();
     else event->ignore();
+}
+
+void TMainScreen::closeWithoutAsking() {
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QDialog*>(window); dialog && dialog->isVisible()) dialog->reject();
+    // The dialogs' own loops end first; the window closes once control is back in the main loop.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            closingWithoutAsking_ = true;
+            close();
+        },
+        Qt::QueuedConnection);
 }
 
 void TMainScreen::paintEvent(QPaintEvent* event) { QMainWindow::paintEvent(event); }

@@ -36,6 +36,7 @@ public:
 
     // Window state for the run
     bool FirstActivation = true;
+    bool TableOpenFailed = false;  // the window closed because the task table could not be opened
     int FilterDateChoice = 0;
     bool FilterIncludeDone = true;
     QString FilterKeyWords;
@@ -69,6 +70,9 @@ public:
     // unposted is given up, and the buttons follow the list.
     void runCommand(const std::function<void()>& command);
 
+    // Ends the run as Exit does, without the question: open dialogs are given up first.
+    void closeWithoutAsking();
+
     // Command handlers
     void ExitButtonClick() { close(); }
     void RebuildIndexes1Click();
@@ -96,6 +100,7 @@ private:
     void FormCreate();
     void FormActivate();
     void reopenAfterRebuild();
+    bool closingWithoutAsking_ = false;
     void showInDateTimeOrder();
     void fillEditor(bool adding);
     void storeEditor(bool adding);

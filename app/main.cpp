@@ -2,6 +2,7 @@
 #include "Main.h"
 #include "Splash.h"
 #include "TableCursor.h"
+#include "TerminationSignals.h"
 
 #include <QApplication>
 
@@ -17,10 +18,13 @@ int main(int argc, char* argv[]) {
         QApplication::processEvents();
         QApplication::setApplicationDisplayName("Quillet");
         TMainScreen main;
+        ui::onTerminationRequest([&main] { main.closeWithoutAsking(); });
         main.show();
         QApplication::processEvents();
         splash.reset();
-        result = QApplication::exec();
+        // The window may already have closed: the task table could not be opened.
+        if (main.isVisible()) result = QApplication::exec();
+        if (main.TableOpenFailed) result = 1;
     }
     storage::EngineStop();
     return result;

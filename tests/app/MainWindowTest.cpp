@@ -179,6 +179,7 @@ private slots:
         TMainScreen second;
         second.show();
         QTRY_VERIFY(!second.isVisible());
+        QVERIFY(second.TableOpenFailed);
         QCOMPARE(boxes.size(), 1);
         QVERIFY2(boxes[0].startsWith("Information: We were unable to open the Todo file: QUILL.DBF\n"), qPrintable(boxes[0]));
         QVERIFY2(boxes[0].contains("in use by another program"), qPrintable(boxes[0]));

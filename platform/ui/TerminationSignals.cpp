@@ -1,0 +1,56 @@
+#include "TerminationSignals.h"
+
+#include <QGuiApplication>
+#include <QSessionManager>
+#include <QSocketNotifier>
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace ui {
+
+namespace {
+
+// A signal handler may only write to a descriptor: the byte wakes the event loop.
+int signalPipe[2] = {-1, -1};
+
+void writeWakeByte(int) {
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t ignored = ::write(signalPipe[1], &byte, 1);
+}
+
+std::function<void()>& pendingRequest() {
+    static std::function<void()> request;
+    return request;
+}
+
+void runRequestOnce() {
+    if (!pendingRequest()) return;
+    const std::function<void()> request = std::exchange(pendingRequest(), nullptr);
+    request();
+}
+
+void catchSignals() {
+    if (signalPipe[0] >= 0 || ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0) return;
+    auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, qApp);
+    QObject::connect(notifier, &QSocketNotifier::activated, qApp, [] {
+        char byte;
+        [[maybe_unused]] const ssize_t ignored = ::read(signalPipe[0], &byte, 1);
+        runRequestOnce();
+    });
+    struct sigaction action {};
+    action.sa_handler = writeWakeByte;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(signal, &action, nullptr);
+    QObject::connect(qGuiApp, &QGuiApplication::commitDataRequest, qApp, [](QSessionManager&) { runRequestOnce(); });
+}
+
+}  // namespace
+
+void onTerminationRequest(std::function<void()> request) {
+    pendingRequest() = std::move(request);
+    catchSignals();
+}
+
+}  // namespace ui
