@@ -241,8 +241,8 @@ void TMainScreen::SetUpFilter() {
     const QString e =
         tasks::filterExpression({FilterDateChoice, FilterIncludeDone, FilterKeyWords}, QDate::currentDate());
     TodoStore.QueryTest(e);
-    // Expressions reach the engine in 255-character slots; a longer one is refused and
-    // the previous filter stays, which the user must know about.
+    // A filter the engine refuses leaves the previous one in force, which the user must
+    // know about.
     if (!TodoStore.Query(e) && TodoTable.Active())
         ShowInformation("The filter could not be applied, so the list still shows the tasks of the previous "
                         "filter. Please use fewer or shorter key words.");

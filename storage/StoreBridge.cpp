@@ -4,6 +4,7 @@
 #include "TTable.h"
 #include "xbengine.h"
 
+#include <QFile>
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -12,11 +13,13 @@ using dataset::TTable;
 
 bool TCStringList::Add(const QString& text) {
     auto& slot = slots_[static_cast<size_t>(count_++)];
-    slot.fill('\0');
     const auto bytes = dataset::toCp1252(text);
-    if (!bytes) return false;
-    std::memcpy(slot.data(), bytes->data(), std::min<size_t>(bytes->size(), 255));
-    return true;
+    slot = bytes ? *bytes : std::string();
+    return bytes.has_value();
+}
+
+void TCStringList::AddFileName(const QString& path) {
+    slots_[static_cast<size_t>(count_++)] = QFile::encodeName(path).toStdString();
 }
 
 void TStoreDataLink::activeChanged() { bridge_.linkChanged(); }
@@ -84,7 +87,7 @@ auto TStoreBridge::inLine(Call&& call) {
 bool TStoreBridge::CreateNew(const QString& path, int driver, int fieldCount) {
     return onArea([&] {
         TCStringList texts;
-        texts.Add(path);
+        texts.AddFileName(path);
         creationArea_ = xb_CreateNew(texts.item(0), "XXXXXXXXXX", driver, fieldCount);
         return creationArea_ != 0;
     });
@@ -120,13 +123,13 @@ void TStoreBridge::Go(long recno) {
 }
 
 QString TStoreBridge::IndexName(int order) {
-    return onArea([&] { return dataset::fromCp1252(xb_IndexName(order)); });
+    return onArea([&] { return QFile::decodeName(xb_IndexName(order)); });
 }
 
 int TStoreBridge::IndexOpen(const QString& file) {
     const int order = inLine([&] {
         TCStringList texts;
-        texts.Add(file);
+        texts.AddFileName(file);
         return xb_IndexOpen(texts.item(0));
     });
     if (order && table()) table()->setIndexName(TagName(order));
@@ -141,7 +144,7 @@ int TStoreBridge::IndexTag(const QString& file, const QString& tag, const QStrin
                            const QString& condition) {
     const int order = inLine([&] {
         TCStringList texts;
-        texts.Add(file);
+        texts.AddFileName(file);
         texts.Add(tag);
         texts.Add(key);
         texts.Add(condition);

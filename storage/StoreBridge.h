@@ -10,17 +10,20 @@
 
 class TStoreBridge;
 
-// Up to four texts as null-terminated engine arguments of at most 255 characters.
+// Up to four texts of any length as null-terminated engine arguments. Field contents,
+// names and expressions travel in the table's code page; file names as the system
+// spells them, whatever characters they hold.
 class TCStringList {
 public:
     // Nil or empty gives an empty text; false when the text holds a character the
     // table's code page cannot (it is then added empty).
     bool Add(const QString& text);
-    const char* item(int index) const { return slots_[static_cast<size_t>(index)].data(); }
+    void AddFileName(const QString& path);
+    const char* item(int index) const { return slots_[static_cast<size_t>(index)].c_str(); }
     int Count() const { return count_; }
 
 private:
-    std::array<std::array<char, 256>, 4> slots_{};
+    std::array<std::string, 4> slots_{};
     int count_ = 0;
 };
 

@@ -2,6 +2,8 @@
 
 #include "TDataSource.h"
 
+#include <QFile>
+
 #include <algorithm>
 
 namespace dataset {
@@ -70,8 +72,8 @@ void TTable::makeFields() {
 
 void TTable::Open() {
     if (Active()) return;
-    check(driver_.openDatabase(DatabaseName.toStdString(), database_));
-    const ResultCode opened = driver_.openTable(database_, TableName.toStdString(), Exclusive, cursor_);
+    check(driver_.openDatabase(QFile::encodeName(DatabaseName).toStdString(), database_));
+    const ResultCode opened = driver_.openTable(database_, QFile::encodeName(TableName).toStdString(), Exclusive, cursor_);
     if (opened != Success) {
         driver_.closeDatabase(database_);
         check(opened);

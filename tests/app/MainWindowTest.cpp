@@ -11,6 +11,7 @@
 #include "TableCursor.h"
 #include "xbengine.h"
 
+#include <QDir>
 #include <QFile>
 #include <QKeyEvent>
 #include <QProgressBar>
@@ -167,6 +168,41 @@ private slots:
         QCOMPARE(boxes.size(), 1);
         QVERIFY2(boxes[0].contains("ends inside record 3: that record was incomplete and is left out"),
                  qPrintable(boxes[0]));
+    }
+
+    // The program's folder may have any name the system allows.
+    void theTasksLiveInAFolderOfAnyName() {
+        const QString folder = dir->filePath(QString::fromUtf8("Caf\u00e9 \u00fcn\u00ef \u65e5\u672c"));
+        QVERIFY(QDir().mkpath(folder));
+        setProgramDirectory(folder);
+        addTasks({"kept"});
+        QVERIFY(QFile::exists(folder + "/QUILL.DBF"));
+        QVERIFY(QFile::exists(folder + "/QUILL.CDX"));
+        TMainScreen w;
+        w.show();
+        waitForFirstActivation(w);
+        QCOMPARE(listed(w), QStringList({"kept"}));
+        QVERIFY(boxes.isEmpty());
+    }
+
+    // A filter of forty key words reaches the engine whole and selects by all of them.
+    void aFilterOfFortyKeyWordsApplies() {
+        TMainScreen w;
+        w.show();
+        waitForFirstActivation(w);
+        QStringList words;
+        for (int i = 0; i < 40; ++i) words << QString("keyword%1").arg(i, 2, 10, QChar('0'));
+        for (const QString& key : {QString("keyword39"), QString("other")}) {
+            w.TodoTable.Append();
+            w.TodoTable.FieldByName("DESCRIPT").SetAsString("task " + key);
+            w.TodoTable.FieldByName("KEYS").SetAsString(key);
+            w.TodoTable.Post();
+        }
+        w.FilterKeyWords = words.join(",");
+        w.SetUpFilter();
+        QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join("; ")));
+        QVERIFY(w.TodoStore.DBFilter().size() > 255);
+        QCOMPARE(listed(w), QStringList({"task keyword39"}));
     }
 
     void aSecondCopyIsRefusedAndTheFirstKeepsItsData() {
