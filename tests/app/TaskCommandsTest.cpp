@@ -272,7 +272,7 @@ private slots:
         QVERIFY(w.FilterIncludeDone);
         QVERIFY(boxes.isEmpty());
         QStringList many;
-        for (int i = 0; i < 20; ++i) many << QString("keyword%1").arg(i);
+        for (int i = 0; i < 3000; ++i) many << QString("k%1").arg(i);
         choose(0, true, many.join(','), true);  // too long for the engine: said, and the list stays
         QCOMPARE(boxes.size(), 1);
         QVERIFY(boxes[0].startsWith("The filter could not be applied"));

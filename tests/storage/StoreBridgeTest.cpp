@@ -144,12 +144,15 @@ TEST_F(StoreBridge, TextsBecomeEngineArguments) {
     EXPECT_TRUE(texts.Add("caf\u00e9"));
     EXPECT_TRUE(texts.Add(QString()));
     EXPECT_FALSE(texts.Add("\u4e2d"));
-    EXPECT_TRUE(texts.Add(QString(300, 'x')));
+    EXPECT_TRUE(texts.Add(QString(3000, 'x')));  // whole, however long
     EXPECT_STREQ(texts.item(0), "caf\xe9");
     EXPECT_STREQ(texts.item(1), "");
     EXPECT_STREQ(texts.item(2), "");
-    EXPECT_EQ(std::strlen(texts.item(3)), 255u);
+    EXPECT_EQ(std::strlen(texts.item(3)), 3000u);
     EXPECT_EQ(texts.Count(), 4);
+    TCStringList paths;  // file names keep the system's spelling, beyond the code page
+    paths.AddFileName("/tmp/caf\u00e9 \u65e5\u672c/QUILL.DBF");
+    EXPECT_STREQ(paths.item(0), "/tmp/caf\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac/QUILL.DBF");
 }
 
 }  // namespace
