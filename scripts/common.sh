@@ -2,7 +2,7 @@
 
 BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev
                 libsqlite3-dev fonts-liberation)
-TEST_PACKAGES=(python3 python3-dbfread poppler-utils)
+TEST_PACKAGES=(python3 python3-dbfread poppler-utils locales)
 
 missing_packages() {
   local pkg

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -200,10 +201,11 @@ void place(uint8_t* at, size_t width, const std::string& text, bool rightAlign) 
 // The fixed-point text that fits the width, losing decimals one at a time; nothing when
 // it cannot fit at all.
 std::optional<std::string> fittedNumber(double value, int width, int decimals) {
+    // The fixed-point text, with "." whatever the process locale.
     auto text = [&](int places) {
-        char out[512];
-        std::snprintf(out, sizeof out, "%.*f", places, value);
-        return std::string(out);
+        char out[640];
+        const auto written = std::to_chars(out, out + sizeof out, value, std::chars_format::fixed, places);
+        return std::string(out, written.ec == std::errc() ? written.ptr : out);
     };
     std::string s = text(decimals);
     if (static_cast<int>(s.size()) <= width) return s;
@@ -626,10 +628,13 @@ ResultCode FieldRead(uint32_t cursor, uint16_t field, const uint8_t* record, voi
         break;
     }
     case fieldtype::Double: {
-        size_t used = 0;
+        // Stored numbers have "." whatever the process locale.
         const std::string digits = bytes.substr(bytes.find_first_not_of(' '));
-        const double number = std::stod(digits, &used);
-        if (digits.find_first_not_of(' ', used) != std::string::npos) throw std::invalid_argument("not a number");
+        double number = 0;
+        const char* start = digits.data() + (digits.front() == '+' ? 1 : 0);
+        const auto read = std::from_chars(start, digits.data() + digits.size(), number);
+        if (read.ec != std::errc() || digits.find_first_not_of(' ', static_cast<size_t>(read.ptr - digits.data())) != std::string::npos)
+            throw std::invalid_argument("\"" + digits + "\" is not a number");
         std::memcpy(value, &number, 8);
         break;
     }

@@ -2,6 +2,7 @@
 
 #include "CdxLayout.h"
 #include "FieldCodec.h"
+#include "NumberText.h"
 #include "XbError.h"
 
 #include <cstdlib>
@@ -88,7 +89,7 @@ std::string searchKey(const std::string& text, const KeyShape& shape, bool exact
         if (exact) out.resize(shape.length, ' ');
         if (out.size() > shape.length) out.resize(shape.length);
         return out;
-    case KeyShape::Kind::Number: appendSortableDouble(std::strtod(text.c_str(), nullptr), out); return out;
+    case KeyShape::Kind::Number: appendSortableDouble(readNumber(text), out); return out;
     case KeyShape::Kind::Integer:
         appendSortableInteger(static_cast<int32_t>(std::strtol(text.c_str(), nullptr, 10)), out);
         return out;

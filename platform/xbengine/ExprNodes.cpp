@@ -3,6 +3,7 @@
 #include "ByteOrder.h"
 #include "DbfLayout.h"
 #include "FieldCodec.h"
+#include "NumberText.h"
 #include "XbError.h"
 
 #include <algorithm>
@@ -65,11 +66,11 @@ public:
         if (field_.type == 'N' || field_.type == 'F') {
             char digits[32] = {};
             std::memcpy(digits, c.record + field_.offset, std::min<size_t>(field_.width, sizeof digits - 1));
-            return std::strtod(digits, nullptr);
+            return readNumber(digits);
         }
         std::string value;
         fieldText(*c.header, field_, c.record, value);
-        return std::strtod(value.c_str(), nullptr);
+        return readNumber(value);
     }
     const FieldDescriptor* plainField() const override { return &field_; }
 
@@ -580,7 +581,7 @@ NodePtr functionCall(const std::string& name, NodeList args) {
         arity(name, args, 1, 1);
         needs({T::Text});
         return make<double>(T::Number, std::move(args), [](const EvalContext& c, const Args& a) {
-            return std::strtod(evaluatedText(*a[0], c).c_str(), nullptr);
+            return readNumber(evaluatedText(*a[0], c));
         });
     }
     if (name == "DTOS" || name == "DTOC") {

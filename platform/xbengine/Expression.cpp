@@ -1,6 +1,7 @@
 #include "Expression.h"
 
 #include "ExprLexer.h"
+#include "NumberText.h"
 #include "XbError.h"
 
 #include <cstdlib>
@@ -132,7 +133,7 @@ private:
     NodePtr primary() {
         const Token token = peek();
         switch (token.kind) {
-        case Token::Number: ++pos_; return numberLiteral(std::strtod(token.text.c_str(), nullptr));
+        case Token::Number: ++pos_; return numberLiteral(readNumber(token.text));
         case Token::String: ++pos_; return textLiteral(token.text);
         case Token::True: ++pos_; return logicalLiteral(true);
         case Token::False: ++pos_; return logicalLiteral(false);

@@ -2,6 +2,7 @@
 
 #include "ByteOrder.h"
 #include "DateCodec.h"
+#include "NumberText.h"
 #include "XbError.h"
 
 #include <cctype>
@@ -48,9 +49,9 @@ std::string trimmed(std::string_view text) {
 
 bool readsAsNumber(const std::string& text) {
     if (text.empty()) return true;
-    char* end = nullptr;
-    std::strtod(text.c_str(), &end);
-    return end && *end == '\0';
+    size_t used = 0;
+    readNumber(text, &used);
+    return used == text.size();
 }
 
 void fill(uint8_t* at, const FieldDescriptor& field, std::string_view text, bool rightAlign) {
@@ -67,12 +68,6 @@ std::string dateTimeText(const uint8_t* p) {
     char out[32];
     std::snprintf(out, sizeof out, "%04d%02d%02d%02u%02u%02u", d.year, d.month, d.day, ms / 3600000 % 24,
                   ms / 60000 % 60, ms / 1000 % 60);
-    return out;
-}
-
-std::string decimalText(double value, int decimals) {
-    char out[64];
-    std::snprintf(out, sizeof out, "%.*f", decimals, value);
     return out;
 }
 
@@ -114,13 +109,13 @@ void fieldText(const DbfHeader& header, const FieldDescriptor& field, const uint
         break;
     case 'Y':
         if (field.width == 8)
-            return void(out = decimalText(static_cast<double>(static_cast<int64_t>(readLE64(p))) / 10000.0, 4));
+            return void(out = fixedText(static_cast<double>(static_cast<int64_t>(readLE64(p))) / 10000.0, 4));
         break;
     case 'B':
         if (field.width == 8) {
             double value;
             std::memcpy(&value, p, sizeof value);
-            return void(out = decimalText(value, field.decimals));
+            return void(out = fixedText(value, field.decimals));
         }
         break;
     case 'T':
@@ -252,10 +247,10 @@ std::optional<std::string> formatNumber(double value, int width, int decimals) {
     const double scale = std::pow(10.0, decimals);
     const double scaled = value * scale;
     if (std::fabs(scaled) < 1e15) value = std::round(scaled) / scale;
-    char out[400];
-    const int n = std::snprintf(out, sizeof out, "%*.*f", width, decimals, value);
-    if (n < 0 || n > width) return std::nullopt;
-    return std::string(out, static_cast<size_t>(n));
+    std::string text = fixedText(value, decimals);
+    if (text.size() > static_cast<size_t>(width)) return std::nullopt;
+    text.insert(0, static_cast<size_t>(width) - text.size(), ' ');
+    return text;
 }
 
 }  // namespace xb

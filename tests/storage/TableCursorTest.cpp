@@ -1,6 +1,7 @@
 // The table cursor layer on real files: opening, describing, moving, reading and writing
 // fields and memos, with the result codes and information boxes the framework sees.
 
+#include "CommaDecimalLocale.h"
 #include "FullDiskSeam.h"
 #include "MessageBoxes.h"
 #include "StorageTestSupport.h"
@@ -195,6 +196,28 @@ TEST_F(TableCursor, NumbersThatDoNotFitLoseDecimalsOrAreRefused) {
     EXPECT_EQ(FieldWrite(cursor, 2, image.data(), &thousand), rc::ValueTooWide);
     EXPECT_EQ(FieldWrite(cursor, 2, image.data(), &ninety), rc::Success);
     EXPECT_EQ(std::string(image.begin() + 8, image.end()), " 90");
+}
+
+// A user whose numbers have a decimal comma: the stored numbers keep their point, and
+// read back as the same values.
+TEST_F(TableCursor, NumbersTravelWithAPointUnderADecimalComma) {
+    CommaDecimalLocale german;
+    if (!german.active()) GTEST_SKIP() << "no de_DE locale can be built here";
+    EngineStop();
+    createTable(dir.path() + "/NUM.DBF", {{"AMOUNT", "N", 8, 2}});
+    xb_AppendBlank();
+    xb_CloseAll();
+    ASSERT_EQ(TableOpen(database, "NUM.DBF", "SXFOX", nullptr, false, true, cursor), rc::Success);
+    std::vector<FieldDesc> numeric(1);
+    CursorFieldDescs(cursor, numeric.data());
+    std::vector<uint8_t> image(9, ' ');
+    const double written = 1234.5;
+    ASSERT_EQ(FieldWrite(cursor, 1, image.data(), &written), rc::Success);
+    EXPECT_EQ(std::string(image.begin() + 0, image.begin() + 8), " 1234.50");
+    double read = 0;
+    bool blank = true;
+    ASSERT_EQ(FieldRead(cursor, 1, image.data(), &read, blank), rc::Success);
+    EXPECT_EQ(read, 1234.5);
 }
 
 TEST_F(TableCursor, MovesAnswerTheEndOfDataCodes) {

@@ -1,5 +1,6 @@
 // Creating tables, writing every kind of value and reading it back after reopening.
 
+#include "CommaDecimalLocale.h"
 #include "TableBuilder.h"
 #include "WideTable.h"
 #include "xbengine.h"
@@ -34,37 +35,55 @@ const Row kRows[] = {
     {"\xe9t\xe9", 12345.67, "99999", "99991231", true, "caf\xe9", "12345.67", "99999", "12/31/99"},
 };
 
-class CreateAndRead : public EngineTest {};
+class CreateAndRead : public EngineTest {
+protected:
+    void writeAndReadEveryValueKind() {
+        const std::string path = dir.file("MIXED.DBF");
+        createTable(path, kMixedFields);
+        for (const Row& r : kRows) {
+            ASSERT_EQ(xb_AppendBlank(), 1);
+            ASSERT_EQ(xb_Replace("name", XB_REPLACE_TEXT, r.name), 1);
+            ASSERT_EQ(xb_Replace("PRICE", XB_REPLACE_DOUBLE, &r.price), 1) << xb_ErrorText();
+            ASSERT_EQ(xb_Replace("QTY", XB_REPLACE_TEXT, r.qty), 1) << xb_ErrorText();
+            ASSERT_EQ(xb_Replace("DUE", XB_REPLACE_TEXT, r.due), 1) << xb_ErrorText();
+            const unsigned char paid = r.paid;
+            ASSERT_EQ(xb_Replace("PAID", XB_REPLACE_LOGICAL, &paid), 1);
+            ASSERT_EQ(xb_Replace("REMARK", XB_REPLACE_MEMO, r.remark), 1) << xb_ErrorText();
+        }
+        closeEverything();
 
-TEST_F(CreateAndRead, EveryValueKindSurvivesCloseAndReopen) {
-    const std::string path = dir.file("MIXED.DBF");
-    createTable(path, kMixedFields);
-    for (const Row& r : kRows) {
-        ASSERT_EQ(xb_AppendBlank(), 1);
-        ASSERT_EQ(xb_Replace("name", XB_REPLACE_TEXT, r.name), 1);
-        ASSERT_EQ(xb_Replace("PRICE", XB_REPLACE_DOUBLE, &r.price), 1) << xb_ErrorText();
-        ASSERT_EQ(xb_Replace("QTY", XB_REPLACE_TEXT, r.qty), 1) << xb_ErrorText();
-        ASSERT_EQ(xb_Replace("DUE", XB_REPLACE_TEXT, r.due), 1) << xb_ErrorText();
-        const unsigned char paid = r.paid;
-        ASSERT_EQ(xb_Replace("PAID", XB_REPLACE_LOGICAL, &paid), 1);
-        ASSERT_EQ(xb_Replace("REMARK", XB_REPLACE_MEMO, r.remark), 1) << xb_ErrorText();
+        ASSERT_NE(xb_Use(path.c_str(), "", XB_EXCLUSIVE, 2), 0) << xb_ErrorText();
+        ASSERT_EQ(xb_RecCount(), 4);
+        for (const Row& r : kRows) {
+            SCOPED_TRACE(r.name);
+            EXPECT_EQ(xb_GetTrimString("NAME"), std::string(r.name));
+            EXPECT_EQ(std::strlen(xb_GetString("NAME")), 10u);
+            EXPECT_STREQ(xb_GetString("PRICE"), r.priceText);
+            EXPECT_STREQ(xb_GetString("QTY"), r.qtyText);
+            EXPECT_STREQ(xb_GetDateString("DUE"), r.dueText);
+            EXPECT_EQ(xb_GetLogical("PAID"), r.paid);
+            EXPECT_EQ(memoText("REMARK"), r.remark);
+            xb_Skip(1);
+        }
+        EXPECT_EQ(xb_Eof(), 1);
     }
-    closeEverything();
+};
 
-    ASSERT_NE(xb_Use(path.c_str(), "", XB_EXCLUSIVE, 2), 0) << xb_ErrorText();
-    ASSERT_EQ(xb_RecCount(), 4);
-    for (const Row& r : kRows) {
-        SCOPED_TRACE(r.name);
-        EXPECT_EQ(xb_GetTrimString("NAME"), std::string(r.name));
-        EXPECT_EQ(std::strlen(xb_GetString("NAME")), 10u);
-        EXPECT_STREQ(xb_GetString("PRICE"), r.priceText);
-        EXPECT_STREQ(xb_GetString("QTY"), r.qtyText);
-        EXPECT_STREQ(xb_GetDateString("DUE"), r.dueText);
-        EXPECT_EQ(xb_GetLogical("PAID"), r.paid);
-        EXPECT_EQ(memoText("REMARK"), r.remark);
-        xb_Skip(1);
-    }
-    EXPECT_EQ(xb_Eof(), 1);
+TEST_F(CreateAndRead, EveryValueKindSurvivesCloseAndReopen) { writeAndReadEveryValueKind(); }
+
+// A user whose numbers have a decimal comma still stores, reads and computes with the
+// point that every xBase tool expects.
+TEST_F(CreateAndRead, NumbersIgnoreTheProcessLocale) {
+    CommaDecimalLocale german;
+    if (!german.active()) GTEST_SKIP() << "no de_DE locale can be built here";
+    writeAndReadEveryValueKind();
+    EXPECT_STREQ(xb_EvalString("STR(VAL(\"2.5\") + 1, 6, 2)"), "  3.50");
+    EXPECT_STREQ(xb_EvalString("STR(1.25 * 2, 6, 3)"), " 2.500");
+    xb_GoTop();
+    EXPECT_EQ(xb_EvalLogical("PRICE = 1.5"), 1);
+    const double price = 2.75;
+    ASSERT_EQ(xb_Replace("PRICE", XB_REPLACE_DOUBLE, &price), 1);
+    EXPECT_STREQ(xb_GetString("PRICE"), "    2.75");
 }
 
 TEST_F(CreateAndRead, FieldsAreDescribedInOrderWithImageOffsets) {
