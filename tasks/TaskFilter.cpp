@@ -34,10 +34,15 @@ std::pair<QDate, QDate> dateBounds(int choice, const QDate& today) {
     }
 }
 
-// The engine's UPPER changes the letters a to z only; the key words must change alike.
-QString upperAscii(QString text) {
-    for (QChar& c : text)
-        if (c >= u'a' && c <= u'z') c = QChar(c.unicode() - 32);
+// The key words change as the engine's UPPER changes the stored key words of a
+// Windows-1252 table: the letters that have both cases in that code page, no others.
+QString upperInTableCodePage(QString text) {
+    for (QChar& c : text) {
+        const char16_t u = c.unicode();
+        if ((u >= u'a' && u <= u'z') || (u >= 0xE0 && u <= 0xFE && u != 0xF7)) c = QChar(u - 32);
+        else if (u == 0x161 || u == 0x153 || u == 0x17E) c = QChar(u - 1);  // š œ ž
+        else if (u == 0xFF) c = QChar(0x178);                                // ÿ
+    }
     return text;
 }
 
@@ -46,7 +51,7 @@ QString keyClause(const QString& keyWords) {
     SplitText(keyWords, ',', pieces);
     QString clause = "(", separator;
     for (const QString& piece : pieces) {
-        clause += separator + textLiteral(upperAscii(TrimSpaces(piece))) + "$UPPER(KEYS)";
+        clause += separator + textLiteral(upperInTableCodePage(TrimSpaces(piece))) + "$UPPER(KEYS)";
         separator = ".or.";
     }
     return clause + ")";

@@ -69,6 +69,7 @@ void CdxFile::createEmpty(const std::string& path) {
     writeHeader(bytes.data(), cdx::DirectoryKeyLength,
                 cdx::OptionCompact | cdx::OptionCompound | cdx::OptionStructural, false, "", "");
     writeLE32(bytes.data() + cdx::RootOffset, cdx::HeaderSize);
+    bytes[cdx::KeyRulesOffset] = cdx::CurrentKeyRules;
     CdxNode root(cdx::DirectoryKeyLength);
     root.attributes = cdx::AttributeRoot | cdx::AttributeLeaf;
     encodeNode(root, ' ', bytes.data() + cdx::HeaderSize);
@@ -205,5 +206,9 @@ void CdxFile::sync() {
 uint32_t CdxFile::tableStamp() const { return readLE32(at(cdx::TableStampOffset, 4)); }
 
 void CdxFile::setTableStamp(uint32_t stamp) { writeLE32(change(cdx::TableStampOffset, 4), stamp); }
+
+uint8_t CdxFile::keyRules() const { return *at(cdx::KeyRulesOffset, 1); }
+
+void CdxFile::setKeyRules(uint8_t rules) { *change(cdx::KeyRulesOffset, 1) = rules; }
 
 }  // namespace xb

@@ -49,6 +49,8 @@ public:
     // The stamp of the table this index was built for (0 for none).
     uint32_t tableStamp() const;
     void setTableStamp(uint32_t stamp);
+    uint8_t keyRules() const;
+    void setKeyRules(uint8_t rules);
 
     // Changes from beginChanges on are kept by keepChanges or undone by undoChanges,
     // so that the keys of one record change in every tag or in none.

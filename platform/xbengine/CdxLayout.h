@@ -21,6 +21,10 @@ constexpr uint32_t SignatureOffset = 15;   // u8
 // In the tag directory's header only: the stamp this engine shares with the table, in
 // bytes other tools leave reserved (some write 16-31).
 constexpr uint32_t TableStampOffset = 32;  // u32, 0 = none
+// The rules the keys were built by: 0 for files of older engines and other tools, 1 when
+// UPPER and LOWER map the accented letters of a Windows-1252 table.
+constexpr uint32_t KeyRulesOffset = 36;    // u8
+constexpr uint8_t CurrentKeyRules = 1;
 constexpr uint32_t CollationOffset = 494;  // 8 bytes, zero for MACHINE
 constexpr uint32_t CollationSize = 8;
 constexpr uint32_t OrderOffset = 502;      // u16, 1 = descending

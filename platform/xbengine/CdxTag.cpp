@@ -274,6 +274,13 @@ TagPosition CdxTag::upperBoundPrefix(const std::string& search) const {
     return positionAt([&](const CdxEntry& e) { return compareWithSearch(e.key, search) > 0; });
 }
 
+bool CdxTag::anyKeyByte(const std::function<bool(uint8_t)>& test) const {
+    for (TagPosition p = first(); p.valid(); next(p))
+        for (const char c : p.entry().key)
+            if (test(static_cast<uint8_t>(c))) return true;
+    return false;
+}
+
 // --- changing the tree -------------------------------------------------------------
 
 void CdxTag::insert(const std::string& key, uint32_t recno) {

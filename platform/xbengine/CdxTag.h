@@ -65,6 +65,9 @@ public:
     // The first entry whose key orders above the search bytes.
     TagPosition upperBoundPrefix(const std::string& search) const;
 
+    // Whether any key holds a byte that passes the test, walking every leaf.
+    bool anyKeyByte(const std::function<bool(uint8_t)>& test) const;
+
     void insert(const std::string& key, uint32_t recno);
     void erase(const std::string& key, uint32_t recno);
     uint64_t changes() const { return changes_; }  // counts inserts and erases

@@ -1,6 +1,7 @@
 #include "ExprNodes.h"
 
 #include "ByteOrder.h"
+#include "CaseMapping.h"
 #include "DbfLayout.h"
 #include "FieldCodec.h"
 #include "NumberText.h"
@@ -379,23 +380,20 @@ private:
     Body body_;
 };
 
-// Upper- or lower-cases in place; cheap enough to run for every key of an index.
+// Upper- or lower-cases in place, in the table's code page; cheap enough to run for
+// every key of an index.
 class CaseChange : public ExprNode {
 public:
-    CaseChange(NodePtr a, bool toUpper) : ExprNode(ExprType::Text), a_(std::move(a)), upper_(toUpper) {}
+    CaseChange(NodePtr a, const CaseTable& table) : ExprNode(ExprType::Text), a_(std::move(a)), table_(table) {}
     void text(const EvalContext& c, std::string& out) const override {
         const size_t start = out.size();
         a_->text(c, out);
-        for (size_t i = start; i < out.size(); ++i) {
-            char& ch = out[i];
-            if (upper_ && ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 32);
-            else if (!upper_ && ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch + 32);
-        }
+        for (size_t i = start; i < out.size(); ++i) out[i] = static_cast<char>(table_[static_cast<uint8_t>(out[i])]);
     }
 
 private:
     NodePtr a_;
-    bool upper_;
+    const CaseTable& table_;
 };
 
 std::string strText(double value, int width, int decimals) {
@@ -543,7 +541,7 @@ void anyAsText(const ExprNode& node, const EvalContext& c, std::string& out) {
     }
 }
 
-NodePtr functionCall(const std::string& name, NodeList args) {
+NodePtr functionCall(const std::string& name, NodeList args, uint8_t codePageMark) {
     using T = ExprType;
     auto needs = [&](std::initializer_list<T> types) {
         size_t i = 0;
@@ -555,7 +553,8 @@ NodePtr functionCall(const std::string& name, NodeList args) {
     if (name == "UPPER" || name == "LOWER") {
         arity(name, args, 1, 1);
         needs({T::Text});
-        return std::make_unique<CaseChange>(std::move(args[0]), name == "UPPER");
+        return std::make_unique<CaseChange>(
+            std::move(args[0]), name == "UPPER" ? upperCaseTable(codePageMark) : lowerCaseTable(codePageMark));
     }
     if (name == "LTRIM" || name == "RTRIM" || name == "TRIM" || name == "ALLTRIM") {
         arity(name, args, 1, 1);

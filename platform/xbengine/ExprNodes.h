@@ -67,8 +67,8 @@ NodePtr logicalOr(NodePtr left, NodePtr right);
 NodePtr logicalNot(NodePtr operand);
 
 // A function call by its upper-case name; throws for an unknown function or arguments
-// of the wrong number or type.
-NodePtr functionCall(const std::string& name, NodeList arguments);
+// of the wrong number or type. UPPER and LOWER follow the table's code page.
+NodePtr functionCall(const std::string& name, NodeList arguments, uint8_t codePageMark);
 
 // Bounds that a logical expression puts on one character field: every record it
 // accepts has the field begin at or above low and at or below high (each compared over

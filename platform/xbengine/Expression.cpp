@@ -159,7 +159,7 @@ private:
             while (accept(Token::Comma));
             expect(Token::RightParen, "\")\"");
         }
-        return functionCall(name, std::move(args));
+        return functionCall(name, std::move(args), header_.codePage);
     }
 
     // A name longer than a table's ten characters may be a long name whose stored form is

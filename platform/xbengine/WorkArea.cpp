@@ -1,5 +1,7 @@
 #include "WorkArea.h"
 
+#include "CaseMapping.h"
+#include "CdxLayout.h"
 #include "DateCodec.h"
 #include "DbfLayout.h"
 #include "FieldCodec.h"
@@ -48,6 +50,7 @@ void WorkArea::openStructuralIndex() {
         const uint32_t stamp = table_->header().indexStamp;
         if (stamp != 0 && orders_.file(path)->tableStamp() != stamp)
             throw XbError(ErrorCode::BadFile, "The index " + path + " was built for another table");
+        checkKeyRules(*orders_.file(path));
     } catch (const XbError& e) {
         orders_.closeAll();
         openWarning_ = std::string(e.what()) + "; the table was opened without it";
@@ -70,6 +73,25 @@ void WorkArea::stampStructuralIndex(CdxFile& file) {
     while (stamp == 0) stamp = random();
     file.setTableStamp(stamp);
     table_->setIndexStamp(stamp);
+}
+
+// Indexes built before UPPER and LOWER knew the accented letters of Windows-1252 may
+// hold keys the engine now computes otherwise. Their case-changing tags are read once:
+// when no key holds such a letter the file is marked as following the rules, otherwise
+// it cannot be kept up to date and is refused (and so rebuilt by its owner).
+void WorkArea::checkKeyRules(CdxFile& file) {
+    if (file.keyRules() >= cdx::CurrentKeyRules || header().codePage != dbf::CodePageWindows1252) return;
+    const CaseTable& upper = upperCaseTable(header().codePage);
+    const CaseTable& lower = lowerCaseTable(header().codePage);
+    for (const auto& tag : file.tags()) {
+        std::string key = tag->keyText();
+        for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        const bool usesUpper = key.find("UPPER") != std::string::npos, usesLower = key.find("LOWER") != std::string::npos;
+        if (!usesUpper && !usesLower) continue;
+        if (tag->anyKeyByte([&](uint8_t b) { return b >= 0x80 && ((usesUpper && upper[b] != b) || (usesLower && lower[b] != b)); }))
+            throw XbError(ErrorCode::BadFile, "The index " + file.path() + " was built when UPPER and LOWER knew only ASCII letters");
+    }
+    if (file.writable()) file.setKeyRules(cdx::CurrentKeyRules);
 }
 
 // Records the count named that the file does not hold are told of, once.

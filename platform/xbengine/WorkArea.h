@@ -118,6 +118,7 @@ private:
     void giveUpChange();
     void noteMissingRecords();
     void stampStructuralIndex(CdxFile& file);
+    void checkKeyRules(CdxFile& file);
     void changed();
     uint32_t visibleFrom(uint32_t recno, int step);  // 0 when none
     void buildTag(CdxTag& tag, const DbfTable::Progress& progress);

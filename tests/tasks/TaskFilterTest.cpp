@@ -53,7 +53,8 @@ TEST(FilterExpression, KeyWordsAreTrimmedUpperCasedAndSplitAtCommas) {
         {"  Home ", "(\"HOME\"$UPPER(KEYS))"},
         {"   ", ""},
         {"a,,b", "(\"A\"$UPPER(KEYS).or.\"\"$UPPER(KEYS).or.\"B\"$UPPER(KEYS))"},
-        {"école", "(\"éCOLE\"$UPPER(KEYS))"},
+        {"école", "(\"ÉCOLE\"$UPPER(KEYS))"},  // as UPPER changes the stored Windows-1252 text
+        {"straße œuvre", "(\"STRAßE ŒUVRE\"$UPPER(KEYS))"},
     };
     for (const auto& c : cases) EXPECT_EQ(expressionFor(tasks::AllDates, true, c.keys), c.clause) << c.keys;
 }
@@ -88,7 +89,8 @@ protected:
                                  {"19000101", "T", "say \"hi\"", "first day"},
                                  {"20261211", "F", "it's [x] $5 a.or.b", "yesterday"},
                                  {"20261212", "F", "\"q\" 'r' [s]", "today"},
-                                 {"20261213", "T", "HOMEWORK", "tomorrow"}};
+                                 {"20261213", "T", "HOMEWORK", "tomorrow"},
+                                 {"20270101", "T", "\xe9" "cole, na\xef" "ve", "accented"}};
         for (const auto& r : rows) {
             xb_AppendBlank();
             xb_Replace("DATE", XB_REPLACE_TEXT, r[0]);
@@ -133,6 +135,8 @@ TEST_F(FilterOnTable, KeyWordsMatchLiterallyAsSubstrings) {
         {"\"q\" 'r' [s]", {"today"}},
         {"\"q\" 'r' [t]", {}},
         {"nothing", {}},
+        {"\u00c9cole", {"accented"}},  // upper case in the table's code page, as other tools have it
+        {"NA\u00cfVE", {"accented"}},
     };
     for (const auto& c : cases) EXPECT_EQ(shown(tasks::AllDates, true, c.keys), c.shown) << c.keys;
 }

@@ -3,6 +3,7 @@
 
 #include "Engine.h"
 #include "IndexChecker.h"
+#include "PosixFile.h"
 #include "TableBuilder.h"
 #include "xbengine.h"
 
@@ -259,6 +260,43 @@ TEST_F(Indexes, ADamagedIndexIsSetAsideAndTheTableStillOpens) {
         EXPECT_EQ(fileSize(cdx), 0u);
         EXPECT_EQ(readBytes(cdx + ".bad"), damaged);
         EXPECT_EQ(readBytes(path())[28] & 0x01, 0);
+    }
+}
+
+// Keys built when UPPER changed only ASCII letters differ from those the engine makes now
+// for accented letters: such an index is refused once, so that it is rebuilt; one whose
+// keys hold no such letter is kept and marked as following the rules.
+TEST_F(Indexes, AnIndexOfOlderUpperCaseRulesIsRebuiltOnlyWhenItsKeysDiffer) {
+    closeEverything();
+    for (const bool accented : {true, false}) {
+        SCOPED_TRACE(accented ? "accented" : "plain");
+        const std::string path = dir.file(accented ? "OLD1.DBF" : "OLD2.DBF");
+        const std::string index = path.substr(0, path.size() - 3) + "CDX";
+        createTable(path, taskFields());
+        appendTask({"", "", accented ? "\xe9" "cole" : "ecole", "", false, ""});
+        closeEverything();
+        auto table = readBytes(path);
+        table[29] = 0;  // no code page: UPPER keeps to ASCII, as it once did for every table
+        writeBytes(path, table);
+        ASSERT_NE(xb_Use(path.c_str(), "", XB_EXCLUSIVE, 2), 0);
+        buildTaskTags();
+        closeEverything();
+        table = readBytes(path);
+        table[29] = 0x03;
+        writeBytes(path, table);
+        auto bytes = readBytes(index);
+        bytes[36] = 0;  // built by an engine of the older rules
+        writeBytes(index, bytes);
+
+        ASSERT_NE(xb_Use(path.c_str(), "", XB_EXCLUSIVE, 2), 0);
+        const std::string warning = xb_ErrorText();
+        EXPECT_EQ(warning.find("only ASCII") != std::string::npos, accented) << warning;
+        EXPECT_EQ(xb_TagArea("DESCRIPT") == 0, accented);
+        closeEverything();
+        EXPECT_EQ(xb::fileExists(index + ".bad"), accented);
+        if (!accented) {
+            EXPECT_EQ(readBytes(index)[36], 1);
+        }
     }
 }
 
