@@ -548,17 +548,18 @@ ResultCode RecordInit(uint32_t cursor, uint8_t* record) {
     return rc::Success;
 }
 
-// Each saved change is committed: when the operation answers, the record, its notes
-// and its keys are on disk, or the failure is reported and nothing of it was kept.
+// Each saved change is committed: when the operation answers success, the record, its
+// notes and its keys are on disk; otherwise the failure is reported with the engine's
+// reason.
 ResultCode RecordAppend(uint32_t cursor, bool lock, const uint8_t* record) {
     if (!detail::validCursor(cursor)) return rc::NoWorkArea;
     detail::AreaSelection selection(cursor);
     if (const ResultCode r = engineResult(xb_AppendBlank())) return r;
     if (lock && !xb_Rlock(xb_RecNo())) return rc::LockFailed;
-    if (const ResultCode r = engineResult(xb_PutRecord(reinterpret_cast<const char*>(record)))) return r;
-    if (const ResultCode r = engineResult(xb_Commit())) return r;
+    ResultCode r = engineResult(xb_PutRecord(reinterpret_cast<const char*>(record)));
+    if (!r) r = engineResult(xb_Commit());
     if (lock) xb_Unlock(xb_RecNo());
-    return rc::Success;
+    return r;
 }
 
 ResultCode RecordUpdate(uint32_t cursor, const uint8_t* record, bool releaseLock) {

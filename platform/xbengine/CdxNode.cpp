@@ -148,6 +148,7 @@ struct Slots {
         return keyLength - dup - trail;
     }
     bool holds(uint32_t recno) const { return recnoBits >= 32 || (recno >> recnoBits) == 0; }
+    bool holds(size_t dup, size_t trail) const { return (dup >> dupBits) == 0 && (trail >> trailBits) == 0; }
 
     uint8_t* page;
     int recnoBits, dupBits, trailBits, entryBytes;
@@ -227,15 +228,22 @@ bool insertIntoLeaf(const CdxNode& node, size_t i, char pad, uint8_t* page) {
     if (oldCount + 1 != node.size() || !slots.holds(node.recno(i))) return false;
     size_t top = cdx::PageSize;  // where the fragment of old entry i ends
     for (size_t k = 0; k < i; ++k) top -= fragmentOf(node, k, pad);
+    // The free room is measured from the fragments themselves, not taken from the header.
+    size_t oldEnd = top;
+    for (size_t k = i; k < oldCount; ++k) oldEnd -= slots.fragment(k, keyLength);
+    const size_t oldFloor = cdx::LeafKeyArea + oldCount * static_cast<size_t>(slots.entryBytes);
+    if (oldEnd < oldFloor || oldEnd > top) return false;
+    const size_t free = oldEnd - oldFloor;
     const bool hasNext = i < oldCount;
     const size_t oldNext = hasNext ? slots.fragment(i, keyLength) : 0;
     const size_t newFragment = fragmentOf(node, i, pad);
     const size_t newNext = hasNext ? fragmentOf(node, i + 1, pad) : 0;
-    const size_t free = readLE16(page + cdx::FreeSpaceOffset);
+    if (!slots.holds(node.shared(i), node.trailing(i)) ||
+        (hasNext && !slots.holds(node.shared(i + 1), node.trailing(i + 1))))
+        return false;
     const long grows = static_cast<long>(newFragment + newNext) - static_cast<long>(oldNext);
     if (static_cast<long>(slots.entryBytes) + grows > static_cast<long>(free)) return false;
 
-    const size_t oldEnd = cdx::LeafKeyArea + oldCount * static_cast<size_t>(slots.entryBytes) + free;
     const size_t newEnd = static_cast<size_t>(static_cast<long>(oldEnd) - grows);
     std::memmove(page + newEnd, page + oldEnd, top - oldNext - oldEnd);
     std::memcpy(page + top - newFragment, node.key(i).data() + node.shared(i), newFragment);

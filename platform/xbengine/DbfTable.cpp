@@ -66,6 +66,7 @@ DbfTable::DbfTable(const std::string& path, Mode mode) : file_(path, accessFor(m
     lockTable();
     finishInterruptedPack();
     header_ = readHeader(file_);
+    countOnDisk_ = header_.recordCount + header_.missingRecords;
     foundInUse_ = header_.inUse;
     // Room reserved for appends by a run that did not end cleanly is given back at close.
     reserved_ = mode_ == Mode::Exclusive && file_.size() > dataEnd();
@@ -101,7 +102,7 @@ void DbfTable::finishInterruptedPack() {
     const std::string done = packDonePath(path);
     const std::vector<std::string> copies = {packedPath(siblingPath(path, "FPT")), packedPath(path)};
     const bool finish = fileExists(done);
-    if (!finish && std::none_of(copies.begin(), copies.end(), fileExists)) return;
+    if (!finish && (mode_ != Mode::Exclusive || std::none_of(copies.begin(), copies.end(), fileExists))) return;
     if (mode_ != Mode::Exclusive)
         throw XbError(ErrorCode::OpenFailed,
                       "The table " + path + " was being packed; open it exclusively to finish the pack");
@@ -192,16 +193,32 @@ uint32_t DbfTable::recordCount() {
 void DbfTable::refreshCount() {
     if (map_->size() < dbf::HeaderSize) map_->remap();
     const uint32_t onDisk = readLE32(map_->data() + dbf::RecordCountOffset);
-    if (onDisk == header_.recordCount) return;
+    if (onDisk == countOnDisk_) return;
+    countOnDisk_ = onDisk;
     header_.recordCount = onDisk;
+    header_.missingRecords = 0;
     if (header_.recordOffset(onDisk + 1) > map_->size()) map_->remap();
     if (header_.recordOffset(onDisk + 1) > map_->size())
         throw XbError(ErrorCode::BadFile, "Damaged table " + file_.path() + ": record count beyond the end of the file");
 }
 
+void DbfTable::requireWhole() const {
+    if (packUnfinished_)
+        throw XbError(ErrorCode::IoFailed, "A pack of " + file_.path() + " did not finish: open the table again to finish it");
+}
+
+MemoFile* DbfTable::memo() const {
+    requireWhole();
+    return memo_.get();
+}
+
 const uint8_t* DbfTable::recordAt(uint32_t recno) {
+    requireWhole();
     if (recno == 0 || recno > header_.recordCount)
         throw XbError(ErrorCode::BadArgument, "No record " + std::to_string(recno) + " in " + file_.path());
+    if (header_.recordOffset(recno) + header_.recordLength > map_->size())
+        throw XbError(ErrorCode::BadFile, "The table " + file_.path() + " is not mapped as far as record " +
+                                              std::to_string(recno));
     return map_->data() + header_.recordOffset(recno);
 }
 
@@ -210,6 +227,7 @@ void DbfTable::readRecord(uint32_t recno, uint8_t* record) {
 }
 
 void DbfTable::requireWritable() const {
+    requireWhole();
     if (mode_ == Mode::ReadOnly) throw XbError(ErrorCode::ReadOnly, "The table " + file_.path() + " is open read-only");
 }
 
@@ -254,6 +272,7 @@ void DbfTable::writeCount(uint32_t count) {
     std::memcpy(bytes, today_, 3);
     writeLE32(bytes + 3, count);
     map_->write(dbf::UpdateDateOffset, bytes, sizeof bytes);
+    countOnDisk_ = count;
 }
 
 // The record goes in first, then the count that makes it part of the table.
@@ -272,8 +291,8 @@ uint32_t DbfTable::appendRecord(const uint8_t* record, const std::function<void(
     map_->write(offset, record, header_.recordLength);
     map_->write(offset + header_.recordLength, &eof, 1);
     try {
-        if (beforeCount) beforeCount(recno);
         if (durable) file_.syncData();
+        if (beforeCount) beforeCount(recno);
         writeCount(recno);
     } catch (...) {
         map_->write(offset, &eof, 1);
@@ -305,25 +324,60 @@ std::vector<uint8_t> DbfTable::headerBytes() const {
     return bytes;
 }
 
-// Copies the live records, and their memos into a fresh memo file, behind the original
-// header; the originals are replaced only once the copies are complete on disk.
 void DbfTable::pack(const Progress& progress) {
     if (mode_ != Mode::Exclusive)
         throw XbError(ErrorCode::NotExclusive, "Packing needs the table " + file_.path() + " opened exclusively");
     markInUse();
     const std::string path = file_.path();
     PosixFile packed = PosixFile::create(packedPath(path));
-    if (!packed.tryLock(TableLockByte, true))
-        throw XbError(ErrorCode::LockFailed, "Cannot lock " + packed.path());
-    std::unique_ptr<MemoFile> packedMemo = memo_ ? memo_->createEmptyLike(packedPath(memo_->path())) : nullptr;
+    std::unique_ptr<MemoFile> packedMemo;
+    uint32_t kept = 0;
+    try {
+        if (!packed.tryLock(TableLockByte, true)) throw XbError(ErrorCode::LockFailed, "Cannot lock " + packed.path());
+        packedMemo = memo_ ? memo_->createEmptyLike(packedPath(memo_->path())) : nullptr;
+        kept = writePackedCopy(packed, packedMemo.get(), progress);
+        PosixFile::create(packDonePath(path)).sync();
+        syncDirectoryOf(path);
+    } catch (...) {
+        // Nothing has replaced the originals yet: the copies go.
+        removeFile(packed.path());
+        if (memo_) removeFile(packedPath(memo_->path()));
+        throw;
+    }
+    try {
+        // From here on the copies are the table: a step that fails is finished at the
+        // next open, and until then this one refuses to go on.
+        if (packedMemo) {
+            packedMemo->renameTo(memo_->path());
+            memo_ = std::move(packedMemo);
+        }
+        packed.renameTo(path);
+        syncDirectoryOf(path);
+        lockedRecords_.clear();
+        map_.reset();
+        file_ = std::move(packed);
+        map_ = std::make_unique<MappedFile>(file_);
+        reserved_ = false;
+        header_.recordCount = kept;
+        header_.missingRecords = 0;
+        removeFile(packDonePath(path));
+        syncDirectoryOf(path);
+    } catch (...) {
+        packUnfinished_ = true;
+        throw;
+    }
+}
 
+// Copies the live records, and their memos into a fresh memo file, behind the original
+// header; both copies are on disk when it returns. Answers how many records it kept.
+uint32_t DbfTable::writePackedCopy(PosixFile& packed, MemoFile* packedMemo, const Progress& progress) {
+    ProgressSteps steps(progress);
     std::vector<uint8_t> head = headerBytes();
     std::vector<uint8_t> out;
     std::vector<uint8_t> record(header_.recordLength);
     uint64_t writeAt = header_.headerLength;
     uint32_t kept = 0;
     const uint32_t count = header_.recordCount;
-    ProgressSteps steps(progress);
     for (uint32_t recno = 1; recno <= count; ++recno) {
         readRecord(recno, record.data());
         if (record[0] != dbf::DeletedFlag) {
@@ -345,23 +399,8 @@ void DbfTable::pack(const Progress& progress) {
     packed.writeAt(0, head.data(), head.size());
     packed.sync();
     if (packedMemo) packedMemo->sync();
-    PosixFile::create(packDonePath(path)).sync();
-    syncDirectoryOf(path);
-    if (packedMemo) {
-        packedMemo->renameTo(memo_->path());
-        memo_ = std::move(packedMemo);
-    }
-    packed.renameTo(path);
-    syncDirectoryOf(path);
-    removeFile(packDonePath(path));
-    syncDirectoryOf(path);
-    lockedRecords_.clear();
-    map_.reset();
-    file_ = std::move(packed);
-    map_ = std::make_unique<MappedFile>(file_);
-    reserved_ = false;
-    header_.recordCount = kept;
     steps.finish();
+    return kept;
 }
 
 void DbfTable::copyMemos(uint8_t* record, MemoFile& target) const {
@@ -378,7 +417,7 @@ void DbfTable::sync() {
     file_.syncData();
 }
 
-void DbfTable::close() {
+void DbfTable::close(bool indexCurrent) {
     if (mode_ == Mode::ReadOnly) return;
     if (mode_ == Mode::Exclusive && header_.missingRecords > 0) {
         // The count named records the file did not hold: it now names the whole ones.
@@ -388,7 +427,7 @@ void DbfTable::close() {
     }
     trimReserve();
     sync();
-    if (markedInUse_ || (mode_ == Mode::Exclusive && foundInUse_)) {
+    if (indexCurrent && (markedInUse_ || (mode_ == Mode::Exclusive && foundInUse_))) {
         writeHeaderByte(dbf::InUseOffset, 0);
         file_.syncData();
         markedInUse_ = foundInUse_ = false;

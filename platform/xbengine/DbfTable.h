@@ -35,14 +35,15 @@ public:
     const DbfHeader& header() const { return header_; }
     const std::string& path() const { return file_.path(); }
     Mode mode() const { return mode_; }
-    MemoFile* memo() const { return memo_.get(); }
+    MemoFile* memo() const;
 
     uint32_t recordCount();
     void readRecord(uint32_t recno, uint8_t* record);
     void writeRecord(uint32_t recno, const uint8_t* record);
     // Writes the record after the last one, lets the caller act on its number (to add
-    // its keys), then writes the new count; answers the number. When the caller fails,
-    // the table is left as it was. durable: the record is on disk before the count.
+    // its keys), then writes the new count; answers the number. durable: the record is
+    // on disk before the caller acts. When that or the caller fails, the table is left
+    // as it was.
     uint32_t appendRecord(const uint8_t* record, const std::function<void(uint32_t recno)>& beforeCount = {},
                           bool durable = false);
     void setStructuralIndexFlag(bool on);
@@ -53,8 +54,10 @@ public:
     // not closed cleanly, and its index cannot be trusted.
     bool foundInUse() const { return foundInUse_; }
     void markInUse();
-    // Writes what is pending, gives back reserved room, syncs and clears the mark.
-    void close();
+    // Gives back reserved room, puts right a count that named missing records, syncs,
+    // and clears the mark when the caller kept the table's own index true to the table
+    // (otherwise the next open rebuilds it).
+    void close(bool indexCurrent);
 
     bool lockRecord(uint32_t recno, double seconds);
     void unlockRecord(uint32_t recno);
@@ -68,7 +71,9 @@ public:
 
 private:
     void finishInterruptedPack();
+    uint32_t writePackedCopy(PosixFile& packed, MemoFile* packedMemo, const Progress& progress);
     void reopen();
+    void requireWhole() const;  // refuses every use after a pack that did not finish
     void openMemo();
     void lockTable();
     void refreshCount();
@@ -93,6 +98,8 @@ private:
     bool reserved_ = false;
     bool foundInUse_ = false;
     bool markedInUse_ = false;
+    bool packUnfinished_ = false;
+    uint32_t countOnDisk_ = 0;  // the count the header held when last read or written
 };
 
 }  // namespace xb

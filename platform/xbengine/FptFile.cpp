@@ -26,6 +26,7 @@ std::unique_ptr<FptFile> FptFile::create(const std::string& path, uint32_t block
     writeBE32(header.data() + fpt::NextFreeOffset, fpt->nextFree_);
     writeBE16(header.data() + fpt::BlockSizeOffset, static_cast<uint16_t>(blockSize));
     fpt->file_.writeAt(0, header.data(), header.size());
+    fpt->unsynced_ = true;
     return fpt;
 }
 

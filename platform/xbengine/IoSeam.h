@@ -6,11 +6,13 @@
 
 namespace xb {
 
-// Every change the engine makes to a file on disk passes through the seam: writes,
-// syncs, size changes, renames and removals. The engine uses the system's calls; a
-// test puts its own seam in their place to stop the writes at a chosen point, as a
-// crash would, or to lose what was not synced, as a power cut would. Each call answers
-// as the system call does (-1 with errno set on failure).
+// The engine's changes to files on disk pass through the seam: writes (to the table
+// through its mapping too), syncs, size changes, creations, renames and removals. Index
+// pages are the exception: they change in place through the index file's mapping, which
+// the table's in-use mark covers (an index a run left behind is always built anew). The
+// engine uses the system's calls; a test puts its own seam in their place to stop the
+// writes at a chosen point, as a crash would, or to lose what was not synced, as a power
+// cut would. Each call answers as the system call does (-1 with errno set on failure).
 class IoSeam {
 public:
     virtual ~IoSeam() = default;

@@ -23,17 +23,19 @@ MappedFile::~MappedFile() {
     if (data_) ::munmap(data_, size_);
 }
 
+// The new mapping is made before the old one goes, so that a failure leaves the old.
 void MappedFile::mapLength(uint64_t length) {
     if (length == size_) return;
+    uint8_t* mapped = nullptr;
+    if (length > 0) {
+        const int protection = file_.writable() ? PROT_READ | PROT_WRITE : PROT_READ;
+        void* made = ::mmap(nullptr, length, protection, MAP_SHARED, file_.descriptor(), 0);
+        if (made == MAP_FAILED)
+            throw XbError(ErrorCode::IoFailed, "Cannot map " + file_.path() + ": " + std::strerror(errno));
+        mapped = static_cast<uint8_t*>(made);
+    }
     if (data_) ::munmap(data_, size_);
-    data_ = nullptr;
-    size_ = 0;
-    if (length == 0) return;
-    const int protection = file_.writable() ? PROT_READ | PROT_WRITE : PROT_READ;
-    void* mapped = ::mmap(nullptr, length, protection, MAP_SHARED, file_.descriptor(), 0);
-    if (mapped == MAP_FAILED)
-        throw XbError(ErrorCode::IoFailed, "Cannot map " + file_.path() + ": " + std::strerror(errno));
-    data_ = static_cast<uint8_t*>(mapped);
+    data_ = mapped;
     size_ = length;
 }
 
@@ -51,8 +53,9 @@ void MappedFile::reserve(uint64_t length) {
     }
 }
 
+// The file is cut first: when that fails the mapping stays as it was. Nothing reads the
+// mapping between the cut and the new mapping.
 void MappedFile::trimTo(uint64_t length) {
-    mapLength(0);
     file_.truncate(length);
     remap();
 }

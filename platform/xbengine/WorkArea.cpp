@@ -22,6 +22,7 @@ WorkArea::WorkArea(std::unique_ptr<DbfTable> table, std::string alias, int drive
               table_->mode() == DbfTable::Mode::Exclusive) {
     indexFieldNames();
     if (driver_ == 2 || driver_ == 12) openStructuralIndex();  // the drivers that keep a compound index
+    else structuralIndexCurrent_ = !fileExists(siblingPath(table_->path(), "CDX"));
     noteMissingRecords();
     goTop();
 }
@@ -34,14 +35,19 @@ void WorkArea::openStructuralIndex() {
     const std::string path = siblingPath(table_->path(), "CDX");
     if (!fileExists(path)) return;
     const bool exclusive = table_->mode() == DbfTable::Mode::Exclusive;
-    if (exclusive && table_->foundInUse()) {
-        // The index of a run that did not close the table may lack its last changes: it
-        // is only ever built anew, so it goes.
+    if (table_->foundInUse() || table_->header().missingRecords > 0) {
+        // The index of a run that did not close the table may lack its last changes, and
+        // that of a torn table holds keys of records it lost: it is only ever built anew.
+        if (!exclusive) {
+            openWarning_ = "The index " + path + " may be out of date; the table was opened without it";
+            return;
+        }
         try {
             removeFile(path);
             table_->setStructuralIndexFlag(false);
         } catch (const XbError& e) {
             openWarning_ = "The index " + path + " may be out of date and could not be removed: " + e.what();
+            structuralIndexCurrent_ = false;
         }
         return;
     }
@@ -118,7 +124,7 @@ WorkArea::~WorkArea() {
 void WorkArea::close() {
     flush();
     orders_.close();
-    table_->close();
+    table_->close(structuralIndexCurrent_);
 }
 
 EvalContext WorkArea::contextFor(const uint8_t* record, uint32_t recno) const {
@@ -295,7 +301,11 @@ void WorkArea::writeChange(bool durable) {
     try {
         orders_.recordWritten(saved_.data(), record_.data(), recno_);
     } catch (...) {
-        table_->writeRecord(recno_, saved_.data());
+        try {
+            table_->writeRecord(recno_, saved_.data());
+        } catch (const XbError&) {
+            structuralIndexCurrent_ = false;  // the record changed, its keys did not
+        }
         throw;
     }
 }
@@ -347,8 +357,9 @@ void WorkArea::unlockRecord(long recno) {
     else table_->unlockRecord(static_cast<uint32_t>(recno));
 }
 
-// A new note is on disk before the record that points to it, the record before the
-// count that makes it part of the table, and all of them before the keys.
+// A new note is on disk before the record that points to it, and a new record before
+// the count that makes it part of the table; the keys are written with the record and
+// synced last (an index a crash left behind is built anew, whatever it holds).
 void WorkArea::commit() {
     if (table_->memo()) table_->memo()->sync();
     flush(true);
@@ -479,9 +490,13 @@ void WorkArea::pack(const DbfTable::Progress& progress) {
             if (total > 0) progress(total);
         };
     };
+    // Until every tag is built anew the index does not match the packed table.
+    const bool wasCurrent = structuralIndexCurrent_;
+    structuralIndexCurrent_ = tags == 0 && wasCurrent;
     table_->pack(part(0));
     for (int order = 1; order <= tags; ++order) buildTag(*orders_.order(order), part(order));
     orders_.sync();
+    structuralIndexCurrent_ = wasCurrent;
     goTop();
 }
 
@@ -499,6 +514,8 @@ int WorkArea::openIndex(const std::string& path) {
 
 void WorkArea::closeIndexes() {
     flush();
+    // Changes from here on do not reach the table's own index, if it was open.
+    if (orders_.file(siblingPath(table_->path(), "CDX"))) structuralIndexCurrent_ = false;
     orders_.closeAll();
     controlling_ = 0;
     cursor_ = {};
@@ -571,7 +588,12 @@ int WorkArea::indexTag(const std::string& path, const std::string& name, const s
     if (!tag.usable()) throw XbError(ErrorCode::BadArgument, "The tag " + name + " cannot be built: " + tag.unusableReason());
     if (structural && createdFile) stampStructuralIndex(*orders_.file(file));
     orders_.rescan();
+    // A tag half built does not match the table; a new file of the table's own index does
+    // once its tags are built.
+    const bool wasCurrent = structural ? structuralIndexCurrent_ || createdFile : structuralIndexCurrent_;
+    if (structural) structuralIndexCurrent_ = false;
     buildTag(tag, progress);
+    structuralIndexCurrent_ = wasCurrent;
     if (structural) table_->setStructuralIndexFlag(true);
     orders_.sync();
     table_->sync();

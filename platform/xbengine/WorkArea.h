@@ -161,6 +161,9 @@ private:
     std::optional<std::string> scopeLow_, scopeHigh_;
     std::optional<std::string> filterLow_, filterHigh_;  // bounds the filter puts on the key
     std::string openWarning_;
+    // The table's own index (or its absence) matches the table: otherwise the table is
+    // left marked in use at close, so that the next open builds the index anew.
+    bool structuralIndexCurrent_ = true;
 };
 
 }  // namespace xb

@@ -20,6 +20,14 @@ ssize_t FullDiskSeam::pwrite(int fd, const void* buffer, size_t length, off_t of
     return IoSeam::pwrite(fd, buffer, length, offset);
 }
 
+int FullDiskSeam::fsync(int fd, bool dataOnly) {
+    if (syncsFail_ && full(fd)) {
+        errno = EIO;
+        return -1;
+    }
+    return IoSeam::fsync(fd, dataOnly);
+}
+
 bool FullDiskSeam::full(int fd) const {
     char target[4096];
     const ssize_t n = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), target, sizeof target);

@@ -120,7 +120,7 @@ protected:
     // as a crash or as a power cut. Answers whether the operation had returned, and how
     // many changes the child made.
     std::pair<bool, long> runInChild(const std::function<void()>& operation, long changesLetThrough,
-                                     StoppingSeam::Stop stop = StoppingSeam::Stop::Crash) {
+                                     StoppingSeam::Stop stop = StoppingSeam::Stop::Crash, bool openTable = true) {
         int pipeEnds[2];
         if (::pipe(pipeEnds) != 0) throw std::runtime_error("pipe");
         const pid_t child = ::fork();
@@ -129,7 +129,7 @@ protected:
             StoppingSeam seam(changesLetThrough, stop);
             xb::setIoSeam(&seam);
             xb_SetDeleted(1);
-            if (xb_Use(table().c_str(), "", XB_EXCLUSIVE, 2) == 0) ::_exit(2);
+            if (openTable && xb_Use(table().c_str(), "", XB_EXCLUSIVE, 2) == 0) ::_exit(2);
             operation();
             const char returned = 'r';
             if (::write(pipeEnds[1], &returned, 1) != 1) ::_exit(3);
@@ -192,6 +192,29 @@ TEST_F(CrashPoints, EveryCrashPointLeavesTheTasksBeforeOrAfter) {
             for (const char* name : {"QUILL.DBF", "QUILL.CDX"}) EXPECT_LT(fileSize(dir.file(name)), 64u * 1024) << name;
             EXPECT_FALSE(xb::fileExists(table() + ".pack"));
             EXPECT_FALSE(xb::fileExists(table() + ".packed"));
+        }
+    }
+}
+
+// A table is made whole or not at all: once its file has its name, its memo file is on
+// disk too, whatever the moment of the power cut.
+TEST_F(CrashPoints, ANewTableIsWholeOnceItHasItsName) {
+    const std::string made = dir.file("NEW.DBF");
+    const auto create = [&] {
+        createTable(made, taskFields());
+        xb_CloseAll();
+    };
+    const long changes = runInChild(create, LONG_MAX, StoppingSeam::Stop::Crash, false).second;
+    ASSERT_GT(changes, 0);
+    for (const auto stop : {StoppingSeam::Stop::PowerCut, StoppingSeam::Stop::PowerCutKeepingLastWrite}) {
+        for (long k = 0; k <= changes; ++k) {
+            SCOPED_TRACE("power cut at change " + std::to_string(k));
+            for (const char* name : {"NEW.DBF", "NEW.FPT", "NEW.DBF.new", "NEW.DBF.new.memo"})
+                xb::removeFile(dir.file(name));
+            const bool returned = runInChild(create, k, stop, false).first;
+            if (!returned && !xb::fileExists(made)) continue;
+            EXPECT_NE(xb_Use(made.c_str(), "", XB_EXCLUSIVE, 2), 0) << xb_ErrorText();
+            closeEverything();
         }
     }
 }

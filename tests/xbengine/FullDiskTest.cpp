@@ -2,6 +2,7 @@
 // reason, and the table, its notes and every tag stay as they were before it.
 
 #include "FullDiskSeam.h"
+#include "PosixFile.h"
 #include "TableBuilder.h"
 #include "xbengine.h"
 
@@ -67,6 +68,43 @@ TEST_F(FullDisks, ANoteThatCannotBeWrittenFailsTheReplaceAndKeepsTheOldNote) {
     closeEverything();
     ASSERT_NE(xb_Use(path().c_str(), "", XB_EXCLUSIVE, 2), 0);
     EXPECT_EQ(memoText("NOTE"), "the note as it was");
+}
+
+TEST_F(FullDisks, AnAppendWhoseRecordCannotBeSyncedAddsNoKey) {
+    appendTask({"", "", "kept", "", false, ""});
+    ASSERT_EQ(xb_Commit(), 1);
+    {
+        FullDiskSeam disk(".DBF", true);
+        xb::setIoSeam(&disk);
+        appendTask({"", "", "refused", "", false, ""});
+        EXPECT_EQ(xb_Commit(), 0);
+        EXPECT_NE(std::string(xb_ErrorText()).find("Input/output error"), std::string::npos) << xb_ErrorText();
+        xb::setIoSeam(nullptr);
+    }
+    EXPECT_EQ(xb_RecCount(), 1);
+    EXPECT_EQ(checkAllTags(), "");
+    appendTask({"", "", "after", "", false, ""});
+    ASSERT_EQ(xb_Commit(), 1) << xb_ErrorText();
+    EXPECT_EQ(checkAllTags(), "");
+}
+
+// A pack that cannot write its copies leaves the table as it was and no copies behind,
+// so that any user may still open it.
+TEST_F(FullDisks, APackThatCannotCopyLeavesNothingBehind) {
+    for (int i = 0; i < 3; ++i) appendTask({"", "", "task", "a note", false, ""});
+    xb_Go(2);
+    xb_Delete();
+    ASSERT_EQ(xb_Commit(), 1);
+    FullDiskSeam disk(".pack");
+    xb::setIoSeam(&disk);
+    EXPECT_EQ(xb_Pack(), 0);
+    xb::setIoSeam(nullptr);
+    for (const char* leftover : {"QUILL.DBF.pack", "QUILL.FPT.pack", "QUILL.DBF.packed"})
+        EXPECT_FALSE(xb::fileExists(dir.file(leftover))) << leftover;
+    EXPECT_EQ(xb_RecCount(), 3);
+    EXPECT_EQ(checkAllTags(), "");
+    closeEverything();
+    ASSERT_NE(xb_Use(path().c_str(), "", XB_SHARED, 2), 0) << xb_ErrorText();
 }
 
 }  // namespace

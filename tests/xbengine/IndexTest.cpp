@@ -300,6 +300,28 @@ TEST_F(Indexes, AnIndexOfOlderUpperCaseRulesIsRebuiltOnlyWhenItsKeysDiffer) {
     }
 }
 
+// A table changed while its own index was closed is left marked in use, so that the
+// next open builds the index anew instead of trusting it; a user who cannot rebuild it
+// (shared use) opens the table without it.
+TEST_F(Indexes, AnIndexThatMissedChangesIsNotTrustedAgain) {
+    ASSERT_EQ(xb_CloseIndexes(), 1);
+    appendTask({"19980101", "", "g unindexed", "", false, ""});
+    ASSERT_EQ(xb_Commit(), 1);
+    closeEverything();
+    EXPECT_EQ(readBytes(path())[24], 1);
+    ASSERT_NE(xb_Use(path().c_str(), "", XB_SHARED, 2), 0);
+    EXPECT_NE(std::string(xb_ErrorText()).find("out of date"), std::string::npos) << xb_ErrorText();
+    EXPECT_EQ(xb_TagArea("DATETIME"), 0);
+    closeEverything();
+    ASSERT_NE(xb_Use(path().c_str(), "", XB_EXCLUSIVE, 2), 0);
+    EXPECT_EQ(xb_TagArea("DATETIME"), 0);
+    EXPECT_FALSE(xb::fileExists(dir.file("QUILL.CDX")));
+    buildTaskTags();
+    EXPECT_EQ(checkAllTags(), "");
+    closeEverything();
+    EXPECT_EQ(readBytes(path())[24], 0);
+}
+
 TEST_F(Indexes, BadTagDefinitionsAreRefusedAndChangeNothing) {
     const char* const bad[][3] = {
         {"BADKEY", "DATE +", ""},       {"BADFOR", "DATE", "DATE"},     {"", "DATE", ""},
