@@ -43,7 +43,7 @@ QFont arial(int pixelSize, bool bold = false) {
 }
 
 QLabel* titleLabel(QWidget* parent, QRect place, const QColor& colour) {
-    auto* label = new QLabel("Quillet for Windows", parent);
+    auto* label = new QLabel("Quillet for Linux", parent);
     label->setGeometry(place);
     label->setAlignment(Qt::AlignCenter);
     QFont f("Times New Roman");

@@ -16,7 +16,9 @@ int main(int argc, char* argv[]) {
         auto splash = std::make_unique<TSplashform>();
         splash->show();
         QApplication::processEvents();
-        QApplication::setApplicationDisplayName("Quillet");
+        // The application's name, not a display name: that one the X11 platform would
+        // append to every window's caption.
+        QApplication::setApplicationName("Quillet");
         TMainScreen main;
         ui::onTerminationRequest([&main] { main.closeWithoutAsking(); });
         main.show();

@@ -70,7 +70,7 @@ TSplashform::TSplashform(QWidget* parent)
     EffectLabel1->setFontColour(ui::Black);
 
     Label4 = textLabel(Panel1, "Version 1.9b", QRect(190, 102, 78, 16), Qt::black);
-    Label32bit = textLabel(Panel1, "32-bit version for use on Windows 95 only", QRect(102, 137, 262, 16), Qt::red);
+    Label32bit = textLabel(Panel1, "64-bit version for Linux", QRect(102, 137, 262, 16), Qt::red);
     Label32bit->hide();
 
     OKbutton = new QPushButton("Ok", Panel1);

@@ -1,6 +1,7 @@
 #include "Askreb.h"
 
 #include "DialogParts.h"
+#include "SharedRoutines.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -19,8 +20,11 @@ TAskRebuild::TAskRebuild(QWidget* parent) : QDialog(parent) {
     OKButton->setDefault(true);
     HelpButton = placeClickOnlyButton(this, "Help", {87, 138, 56, 33});
     CancelButton = placeButton(this, "Cancel", {202, 138, 66, 33});
+    connect(HelpButton, &QPushButton::clicked, this, &TAskRebuild::HelpButtonClick);
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
+
+void TAskRebuild::HelpButtonClick() { ShowHelp(1015); }
 
 }  // namespace tasks

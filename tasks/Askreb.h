@@ -17,6 +17,8 @@ public:
     QPushButton* OKButton;
     QPushButton* HelpButton;
     QPushButton* CancelButton;
+
+    static void HelpButtonClick();  // opens the help at the rebuild's topic
 };
 
 }  // namespace tasks

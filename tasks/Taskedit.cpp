@@ -35,6 +35,7 @@ TTaskEditor::TTaskEditor(QWidget* parent) : QDialog(parent) {
     IsDone->setGeometry(296, 29, 52, 21);
     placeLabel(this, "Key words", 15, 71);
     KeyWords = placeEdit(this, 13, 90, 333);
+    KeyWords->setMaxLength(60);  // what the stored field holds: nothing is cut when it is saved
     placeLabel(this, "Date (blank for none)", 14, 133);
     DateEdit = placeEdit(this, 14, 149, 66);
     CalendarButton = placeButton(this, "", {93, 148, 24, 24}, QStyle::SP_FileDialogDetailedView);
@@ -117,7 +118,7 @@ void TTaskEditor::TimeEditExit() {
         TimeEdit->setText(entryTime(*time));
         return;
     }
-    refuse(*TimeEdit, "Invalid time. Please use your Windows Time format\n   Example: " + entryTime(QTime::currentTime()));
+    refuse(*TimeEdit, "Invalid time. Please use your system's time format\n   Example: " + entryTime(QTime::currentTime()));
 }
 
 void TTaskEditor::OKButtonClick() {

@@ -38,7 +38,7 @@ private slots:
     void initTestCase() {
         storage::EngineStart();
         ui::installEngineProgress();
-        QApplication::setApplicationDisplayName("Quillet");
+        QApplication::setApplicationName("Quillet");
     }
     void init() {
         dir = std::make_unique<QTemporaryDir>();

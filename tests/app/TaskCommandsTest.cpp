@@ -91,7 +91,7 @@ private slots:
     void initTestCase() {
         storage::EngineStart();
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        QApplication::setApplicationDisplayName("Quillet");
+        QApplication::setApplicationName("Quillet");
     }
     void init() {
         dir = std::make_unique<QTemporaryDir>();

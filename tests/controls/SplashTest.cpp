@@ -21,7 +21,7 @@ private slots:
         QCOMPARE(form.EffectLabel1->geometry(), QRect(87, 29, 290, 81));
         QCOMPARE(form.EffectLabel1->EffectStyle(), TEffectStyle::esRaised);
         QCOMPARE(form.Label4->text(), QString("Version 1.9b"));
-        QCOMPARE(form.Label32bit->text(), QString("32-bit version for use on Windows 95 only"));
+        QCOMPARE(form.Label32bit->text(), QString("64-bit version for Linux"));
         QCOMPARE(form.Label32bit->palette().color(QPalette::WindowText), QColor(Qt::red));
         QVERIFY(!form.Label32bit->isHidden());
         QVERIFY(form.OKbutton->isHidden());  // the splash has no button

@@ -1,13 +1,17 @@
 // The filter dialog, the date selector and the task editor, driven as a user drives them.
 
+#include "Askreb.h"
 #include "Datesel.h"
 #include "Filterf.h"
 #include "Formats.h"
 #include "MessageBoxes.h"
+#include "SharedRoutines.h"
 #include "Taskedit.h"
 #include "../support/NextDialog.h"
 
+#include <QFile>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QButtonGroup>
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -29,7 +33,7 @@ private slots:
     void initTestCase() {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         ui::Formats::setShortDateFormat("mm/dd/yyyy");
-        QApplication::setApplicationDisplayName("Quillet");
+        QApplication::setApplicationName("Quillet");
     }
     void init() {
         messages.clear();
@@ -39,6 +43,30 @@ private slots:
         });
     }
     void cleanup() { ui::setMessageHandler({}); }
+
+    // The key words hold what the stored field holds, no more: nothing typed is cut later.
+    void theKeyWordsTakeSixtyCharacters() {
+        TTaskEditor editor;
+        QTest::keyClicks(editor.KeyWords, QString(70, 'k'));
+        QCOMPARE(editor.KeyWords->text(), QString(60, 'k'));
+    }
+
+    void theRebuildPromptsHelpOpensItsTopic() {
+        QTemporaryDir dir;
+        QFile help(dir.filePath("QUILL.HLP"));
+        QVERIFY(help.open(QIODevice::WriteOnly));
+        help.write("@topic 1009 Wrong topic\n<p>Not this one.</p>\n@topic 1015 Rebuilding the index\n<p>The text.</p>\n");
+        help.close();
+        setProgramDirectory(dir.path());
+        tasks::TAskRebuild ask;
+        QString title;
+        onNextDialog([&title](QDialog& window) {
+            title = window.windowTitle();
+            window.reject();
+        });
+        ask.HelpButton->click();
+        QCOMPARE(title, QString("Quillet Help - Rebuilding the index"));
+    }
 
     void monthStepsEndOnTheLastDayOfShorterMonths() {
         TDateSelector selector;
@@ -113,7 +141,7 @@ private slots:
         editor.TimeEditExit();
         QCOMPARE(editor.TimeEdit->text(), shown);
         QCOMPARE(editor.InputValid, !shown.isEmpty());
-        if (shown.isEmpty()) QVERIFY(messages.value(0).startsWith("Invalid time. Please use your Windows Time format\n"));
+        if (shown.isEmpty()) QVERIFY(messages.value(0).startsWith("Invalid time. Please use your system's time format\n"));
     }
 
     void okChecksBothBoxesAndStaysOpenOnEither() {
