@@ -1,8 +1,28 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Quillet and starts it.
+# Installs what is missing, builds Quillet, installs it in the user's program folder
+# (with a desktop entry and an icon) and starts it there. The tasks live in that folder,
+# so rebuilding or deleting build/ never touches them.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/common.sh
 ensure_packages "${BUILD_PACKAGES[@]}"
 build_quillet
-exec build/app/quillet
+
+data_home="${XDG_DATA_HOME:-$HOME/.local/share}"
+program_dir="$data_home/quillet"
+cmake --install build --prefix "$program_dir" >/dev/null
+install -D -m 644 resources/quillet.svg "$data_home/icons/hicolor/scalable/apps/quillet.svg"
+mkdir -p "$data_home/applications"
+cat > "$data_home/applications/quillet.desktop" <<ENTRY
+[Desktop Entry]
+Type=Application
+Name=Quillet
+Comment=Keep a to-do list
+Exec="$program_dir/quillet"
+Path=$program_dir
+Icon=quillet
+Terminal=false
+Categories=Office;ProjectManagement;
+ENTRY
+echo "Quillet is in $program_dir; your tasks are kept there (QUILL.DBF, QUILL.FPT, QUILL.CDX)."
+exec "$program_dir/quillet"
