@@ -1,13 +1,12 @@
+#include "Application.h"
 #include "EngineProgress.h"
 #include "Main.h"
 #include "Splash.h"
 #include "TableCursor.h"
 #include "TerminationSignals.h"
 
-#include <QApplication>
-
 int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
+    ui::Application app(argc, argv);
     QFont::insertSubstitution("MS Sans Serif", "Liberation Sans");
     storage::EngineStart();
     ui::installEngineProgress();

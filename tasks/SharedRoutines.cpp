@@ -37,9 +37,7 @@ void ShowPlainMessage(const QString& message) {
     ui::showMessage({QApplication::applicationDisplayName(), message.left(255), QMessageBox::Ok, QMessageBox::NoIcon});
 }
 
-void ShowErrorBox(const QString& message) {
-    ui::showMessage({QApplication::applicationDisplayName(), message, QMessageBox::Ok, QMessageBox::Critical});
-}
+void ShowErrorBox(const QString& message) { ui::errorBox(message); }
 
 void setMainWindow(QWidget* window) { mainWindow() = window; }
 

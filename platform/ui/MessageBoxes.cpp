@@ -25,4 +25,8 @@ void informationBox(const QString& text) {
     showMessage({QApplication::applicationDisplayName(), text, QMessageBox::Ok, QMessageBox::Information});
 }
 
+void errorBox(const QString& text) {
+    showMessage({QApplication::applicationDisplayName(), text, QMessageBox::Ok, QMessageBox::Critical});
+}
+
 }  // namespace ui

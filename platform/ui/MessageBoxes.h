@@ -23,5 +23,7 @@ void setMessageHandler(MessageHandler handler);  // an empty handler shows real 
 
 // An information box with an OK button, captioned with the application's title.
 void informationBox(const QString& text);
+// The application's error box: an OK box captioned with its title, with the error icon.
+void errorBox(const QString& text);
 
 }  // namespace ui
