@@ -1,21 +1,19 @@
 // Opens a fixed table with arbitrary bytes as its compound index and walks every tag
 // both ways, seeking a few keys.
 
+#include "FuzzDirectory.h"
 #include "xbengine.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
 const std::string& tablePath() {
     static const std::string path = [] {
-        char dir[] = "/tmp/quillet-fuzz-cdx-XXXXXX";
-        if (!mkdtemp(dir)) std::abort();
-        std::string p = std::string(dir) + "/T.DBF";
+        std::string p = fuzzDirectory() + "/T.DBF";
         xb_CreateNew(p.c_str(), "T", 2, 3);
         xb_CreateField("NAME", "C", 10, 0);
         xb_CreateField("QTY", "N", 5, 0);

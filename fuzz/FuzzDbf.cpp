@@ -1,24 +1,15 @@
 // Opens arbitrary bytes as a table with a memo file and walks every record, field
 // and memo. Input: a 4-byte little-endian length, that many bytes of DBF, then the FPT.
 
+#include "FuzzDirectory.h"
 #include "xbengine.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 
 namespace {
-
-const std::string& workDirectory() {
-    static const std::string dir = [] {
-        char pattern[] = "/tmp/quillet-fuzz-XXXXXX";
-        if (!mkdtemp(pattern)) std::abort();
-        return std::string(pattern);
-    }();
-    return dir;
-}
 
 void writeFile(const std::string& path, const uint8_t* data, size_t size) {
     FILE* f = std::fopen(path.c_str(), "wb");
@@ -50,11 +41,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     data += 4;
     size -= 4;
     if (dbfSize > size) dbfSize = size;
-    const std::string table = workDirectory() + "/T.DBF";
+    const std::string table = fuzzDirectory() + "/T.DBF";
     writeFile(table, data, dbfSize);
     // The memo bytes serve as either kind of memo file, whichever the header asks for.
-    writeFile(workDirectory() + "/T.FPT", data + dbfSize, size - dbfSize);
-    writeFile(workDirectory() + "/T.DBT", data + dbfSize, size - dbfSize);
+    writeFile(fuzzDirectory() + "/T.FPT", data + dbfSize, size - dbfSize);
+    writeFile(fuzzDirectory() + "/T.DBT", data + dbfSize, size - dbfSize);
     if (xb_Use(table.c_str(), "T", XB_READONLY, 2)) {
         walkEverything();
         xb_SetDeleted(1);

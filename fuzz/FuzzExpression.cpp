@@ -1,20 +1,18 @@
 // Compiles arbitrary text as an expression against a small table and evaluates it.
 
+#include "FuzzDirectory.h"
 #include "xbengine.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
 void openSampleTable() {
     static bool ready = false;
     if (ready) return;
-    char dir[] = "/tmp/quillet-fuzz-expr-XXXXXX";
-    if (!mkdtemp(dir)) std::abort();
-    const std::string path = std::string(dir) + "/T.DBF";
+    const std::string path = fuzzDirectory() + "/T.DBF";
     xb_CreateNew(path.c_str(), "T", 2, 5);
     xb_CreateField("NAME", "C", 10, 0);
     xb_CreateField("QTY", "N", 8, 2);

@@ -5,6 +5,7 @@
 // (a record number byte, a key length byte and its bytes).
 
 #include "Engine.h"
+#include "FuzzDirectory.h"
 #include "IndexChecker.h"
 #include "IoSeam.h"
 #include "xbengine.h"
@@ -13,7 +14,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -45,11 +45,7 @@ const char* const kTags[][3] = {
     {"LONG", "K1", ""}, {"SHORT", "upper(K2)", ""}, {"MIXED", "K2+left(K1,200)", "not deleted()"}};
 
 const std::string& tablePath() {
-    static const std::string path = [] {
-        char dir[] = "/tmp/quillet-fuzz-ops-XXXXXX";
-        if (!mkdtemp(dir)) std::abort();
-        return std::string(dir) + "/T.DBF";
-    }();
+    static const std::string path = fuzzDirectory() + "/T.DBF";
     return path;
 }
 
