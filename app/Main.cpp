@@ -237,16 +237,18 @@ void TMainScreen::AdjustGrid() {
     }
 }
 
-void TMainScreen::SetUpFilter() {
+bool TMainScreen::SetUpFilter() {
     const QString e =
         tasks::filterExpression({FilterDateChoice, FilterIncludeDone, FilterKeyWords}, QDate::currentDate());
     TodoStore.QueryTest(e);
     // A filter the engine refuses leaves the previous one in force, which the user must
     // know about.
-    if (!TodoStore.Query(e) && TodoTable.Active())
+    const bool applied = TodoStore.Query(e) || !TodoTable.Active();
+    if (!applied)
         ShowInformation("The filter could not be applied, so the list still shows the tasks of the previous "
                         "filter. Please use fewer or shorter key words.");
     SetButtons();
+    return applied;
 }
 
 void TMainScreen::SetButtons() {
@@ -303,7 +305,9 @@ bool TMainScreen::eventFilter(QObject* watched, QEvent* event) {
         runCommand([this] { ActiveGridDblClick(); });
         return true;
     }
-    if (event->type() == QEvent::KeyPress && isActiveWindow() && !FirstActivation) {
+    // The window's keys act only while it has the focus: not in a dialog, nor in a menu.
+    const bool keysAreOurs = isActiveWindow() && !QApplication::activeModalWidget() && !QApplication::activePopupWidget();
+    if (event->type() == QEvent::KeyPress && keysAreOurs && !FirstActivation) {
         auto* key = static_cast<QKeyEvent*>(event);
         const bool keypadPlus = key->key() == Qt::Key_Plus && (key->modifiers() & Qt::KeypadModifier);
         if ((key->key() == Qt::Key_Insert || keypadPlus) && NewButton->isVisible()) NewButton->click();

@@ -59,7 +59,7 @@ public:
     void AdjustGrid();
     // 610 × 450, at the top-left corner of a 640 × 480 screen and centred on any other.
     void placeOnScreen(const QRect& screen);
-    void SetUpFilter();  // turns the filter state into the engine's filter
+    bool SetUpFilter();  // turns the filter state into the engine's filter; false when the engine refused it
     void SetButtons();   // shows the commands that need a current task only when there is one
     bool hasCurrentTask() const;
 

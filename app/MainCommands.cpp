@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <tuple>
 
 namespace {
 
@@ -162,10 +163,12 @@ void TMainScreen::FilterbuttonClick() {
     form.setDateChoice(FilterDateChoice);
     form.KeyWords->setText(FilterKeyWords);
     if (form.exec() == QDialog::Accepted) {
+        const auto inForce = std::tuple(FilterIncludeDone, FilterDateChoice, FilterKeyWords);
         FilterIncludeDone = form.IncludeDone->isChecked();
         FilterDateChoice = form.dateChoice();
         FilterKeyWords = form.KeyWords->text();
-        SetUpFilter();
+        // A filter the engine refused leaves the one in force, and the choices go back to it.
+        if (!SetUpFilter()) std::tie(FilterIncludeDone, FilterDateChoice, FilterKeyWords) = inForce;
     }
     update();
 }

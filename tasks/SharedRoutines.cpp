@@ -46,7 +46,15 @@ void CenterOnMainWindow(QWidget& form) {
     if (!main) return;
     const QRect outer = main->frameGeometry();
     const QSize size = form.frameGeometry().size();
-    form.move(outer.left() + (outer.width() - size.width()) / 2, outer.top() + (outer.height() - size.height()) / 2);
+    QPoint place(outer.left() + (outer.width() - size.width()) / 2, outer.top() + (outer.height() - size.height()) / 2);
+    // Centred on a window near the screen's edge the form could leave the screen, and
+    // its OK and Cancel with it: it is moved to lie wholly on the screen.
+    if (QScreen* screen = main->screen()) {
+        const QRect room = screen->availableGeometry();
+        place.setX(std::max(room.left(), std::min(place.x(), room.right() + 1 - size.width())));
+        place.setY(std::max(room.top(), std::min(place.y(), room.bottom() + 1 - size.height())));
+    }
+    form.move(place);
 }
 
 void FitMaximizedWindow(QWidget& form) {

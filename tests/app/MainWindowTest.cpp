@@ -16,10 +16,12 @@
 #include <QKeyEvent>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTimer>
 #include "Askreb.h"
 #include "Irebuild.h"
+#include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -205,6 +207,25 @@ private slots:
         QCOMPARE(listed(w), QStringList({"task keyword39"}));
     }
 
+    // Centred on a main window near the screen's corner, a dialog still lies wholly on
+    // the screen, its buttons within reach.
+    void aDialogCentredNearTheScreensEdgeStaysOnTheScreen() {
+        TMainScreen w;
+        w.show();
+        waitForFirstActivation(w);
+        const QRect room = w.screen()->availableGeometry();
+        w.move(room.right() - 100, room.bottom() - 60);
+        QDialog dialog(&w);
+        dialog.resize(373, 345);
+        CenterOnMainWindow(dialog);
+        // A window not yet shown has no frame; the platform may still add a pixel's margin.
+        const QRect onScreen = room.adjusted(-1, -1, 1, 1);
+        QVERIFY(onScreen.contains(dialog.frameGeometry()));
+        w.move(room.left() - 400, room.top() - 300);
+        CenterOnMainWindow(dialog);
+        QVERIFY(onScreen.contains(dialog.frameGeometry()));
+    }
+
     void aSecondCopyIsRefusedAndTheFirstKeepsItsData() {
         TMainScreen first;
         first.show();
@@ -326,6 +347,14 @@ private slots:
         QApplication::setActiveWindow(&w);
         QTest::keyClick(w.ActiveGrid, Qt::Key_Plus);  // the main keyboard's "+" is no shortcut
         QCOMPARE(news.count(), 2);
+        // While a menu is open its keys are its own.
+        QMenu* file = w.menuBar()->actions().first()->menu();
+        file->popup(w.mapToGlobal(QPoint(10, 10)));
+        QTRY_VERIFY(QApplication::activePopupWidget());
+        QTest::keyClick(file, Qt::Key_Insert);
+        file->close();
+        QCOMPARE(news.count(), 2);
+        QApplication::setActiveWindow(&w);
         QTest::keyClick(w.ActiveGrid, Qt::Key_Delete);  // hidden on an empty list
         QCOMPARE(deletes.count(), 0);
         answer = QMessageBox::Yes;

@@ -277,6 +277,9 @@ private slots:
         QCOMPARE(boxes.size(), 1);
         QVERIFY(boxes[0].startsWith("The filter could not be applied"));
         QCOMPARE(listed(w), QStringList({"home task", "school task"}));
+        // The dialog's choices are those of the filter still in force.
+        QCOMPARE(w.FilterKeyWords, "");
+        QVERIFY(w.FilterIncludeDone);
     }
 
     void aNewTaskOutsideTheFilterLeavesTheListOnReload() {
