@@ -45,11 +45,31 @@ TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent) {
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     horizontalHeader()->setHighlightSections(false);
+    fitRowHeight();
     // The current row stays marked when the grid loses the focus.
     QPalette p = palette();
     p.setColor(QPalette::Inactive, QPalette::Highlight, p.color(QPalette::Active, QPalette::Highlight));
     p.setColor(QPalette::Inactive, QPalette::HighlightedText, p.color(QPalette::Active, QPalette::HighlightedText));
     setPalette(p);
+}
+
+// Rows as high as the font needs, not the style's roomy default.
+void TDBGrid::fitRowHeight() {
+    const int height = fontMetrics().height() + 4;
+    verticalHeader()->setMinimumSectionSize(height);
+    verticalHeader()->setDefaultSectionSize(height);
+}
+
+// The header takes its height when the grid is first shown: the room for rows changes.
+void TDBGrid::showEvent(QShowEvent* event) {
+    QTableView::showEvent(event);
+    updateGeometries();
+    reload();
+}
+
+void TDBGrid::changeEvent(QEvent* event) {
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::FontChange) fitRowHeight();
 }
 
 int TDBGrid::visibleRows() const {
@@ -84,14 +104,24 @@ void TDBGrid::setColumnWidths() {
     TTable* table = DataSet();
     if (!table || !table->Active()) return;
     const int charWidth = fontMetrics().horizontalAdvance('0');  // a character of the font, as widths count them
+    const QFontMetrics titles(horizontalHeader()->font());
     int column = 0;
     for (const auto& field : table->Fields())
-        if (field->Visible) setColumnWidth(column++, field->DisplayWidth * charWidth + 6);
+        if (field->Visible) {
+            // A column is at least as wide as its title.
+            const int title = titles.horizontalAdvance(field->DisplayLabel) + 12;
+            setColumnWidth(column++, std::max(field->DisplayWidth * charWidth + 6, title));
+        }
 }
 
 void TDBGrid::reload() {
     TTable* table = DataSet();
-    if (reloading_) return;
+    // Showing rows can change the header and so the room for rows: a reload asked for
+    // meanwhile runs once this one is done.
+    if (reloading_) {
+        reloadAgain_ = true;
+        return;
+    }
     reloading_ = true;
     std::vector<QString> titles;
     std::vector<int> fieldIndexes;
@@ -105,16 +135,23 @@ void TDBGrid::reload() {
         const int visible = visibleRows();
         currentRow_ = std::clamp(currentRow_, 0, visible - 1);
         int current = 0;
-        for (auto& row : table->RowsAround(currentRow_, visible - 1 - currentRow_, current)) rows.push_back(std::move(row.texts));
-        // Near the end there may be fewer rows below: show more above instead.
-        if (static_cast<int>(rows.size()) < visible && current == currentRow_) {
+        auto fetch = [&](int above, int below) {
             rows.clear();
-            for (auto& row : table->RowsAround(visible - 1, visible - 1 - currentRow_, current)) rows.push_back(std::move(row.texts));
-            const int excess = static_cast<int>(rows.size()) - visible;
-            if (excess > 0) {
-                rows.erase(rows.begin(), rows.begin() + excess);
-                current -= excess;
-            }
+            for (auto& row : table->RowsAround(above, below, current)) rows.push_back(std::move(row.texts));
+        };
+        fetch(currentRow_, visible - 1 - currentRow_);
+        // Whatever moved the table, a full page shows when the list has one: with fewer
+        // rows above than the current row's place (near the top) the page takes more
+        // below, with fewer below (near the end) more above.
+        if (static_cast<int>(rows.size()) < visible) {
+            const int above = current, below = static_cast<int>(rows.size()) - 1 - current;
+            if (above < currentRow_) fetch(above, visible - 1 - above);
+            else fetch(visible - 1 - below, below);
+        }
+        const int excess = static_cast<int>(rows.size()) - visible;
+        if (excess > 0) {
+            rows.erase(rows.begin(), rows.begin() + excess);
+            current -= excess;
         }
         currentRow_ = current;
     }
@@ -122,6 +159,7 @@ void TDBGrid::reload() {
     rows_.show(std::move(titles), std::move(fieldIndexes), std::move(rows));
     if (rows_.rowCount() > 0) setCurrentIndex(rows_.index(currentRow_, std::min(column, rows_.columnCount() - 1)));
     reloading_ = false;
+    if (std::exchange(reloadAgain_, false)) reload();
 }
 
 void TDBGrid::moveBy(int distance) {

@@ -54,8 +54,11 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    void fitRowHeight();
     void reload();
     void setColumnWidths();
     void moveBy(int rows);
@@ -63,6 +66,7 @@ private:
     GridRows rows_;
     int currentRow_ = 0;  // where the current record stands among the visible rows
     bool reloading_ = false;
+    bool reloadAgain_ = false;
 };
 
 }  // namespace dataset

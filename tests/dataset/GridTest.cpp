@@ -62,9 +62,9 @@ private slots:
 
     void theGridShowsTheVisibleFieldsOfTheRowsItHasRoomFor() {
         dataset::TDBGrid grid;
-        grid.resize(300, grid.horizontalHeader()->height() + 4 * grid.verticalHeader()->defaultSectionSize() + 4);
         grid.setDataSource(source.get());
-        grid.show();
+        grid.show();  // the header has its height once shown
+        grid.resize(300, grid.horizontalHeader()->height() + 4 * grid.verticalHeader()->defaultSectionSize() + 4);
         QCOMPARE(grid.model()->columnCount(), 2);
         QCOMPARE(grid.model()->headerData(1, Qt::Horizontal).toString(), QString("Task"));
         QCOMPARE(grid.model()->rowCount(), grid.visibleRows());
@@ -75,9 +75,9 @@ private slots:
 
     void keysTheWheelAndClicksMoveTheTable() {
         dataset::TDBGrid grid;
-        grid.resize(300, grid.horizontalHeader()->height() + 4 * grid.verticalHeader()->defaultSectionSize() + 4);
         grid.setDataSource(source.get());
-        grid.show();
+        grid.show();  // the header has its height once shown
+        grid.resize(300, grid.horizontalHeader()->height() + 4 * grid.verticalHeader()->defaultSectionSize() + 4);
         const int rows = grid.visibleRows();
         QTest::keyClick(&grid, Qt::Key_Down);
         QCOMPARE(task(), QString("task 2"));
@@ -99,6 +99,42 @@ private slots:
                           Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(grid.viewport(), &wheel);
         QCOMPARE(task(), QString("task 6"));
+    }
+
+    // Rows are as high as the grid's font needs, so a pane shows as many tasks as it can.
+    void rowsAreAsHighAsTheFontNeeds() {
+        dataset::TDBGrid grid;
+        QFont small("Arial");
+        small.setPixelSize(11);
+        grid.setFont(small);
+        QVERIFY2(grid.verticalHeader()->defaultSectionSize() <= 18,
+                 qPrintable(QString::number(grid.verticalHeader()->defaultSectionSize())));
+        QVERIFY(grid.verticalHeader()->defaultSectionSize() >= QFontMetrics(small).height());
+    }
+
+    void aColumnIsAtLeastAsWideAsItsTitle() {
+        table->FieldByName("DATE").DisplayWidth = 1;
+        table->FieldByName("DATE").DisplayLabel = "A long date title";
+        dataset::TDBGrid grid;
+        grid.setDataSource(source.get());
+        grid.show();
+        grid.refreshColumns();
+        const QFontMetrics titles(grid.horizontalHeader()->font());
+        QVERIFY(grid.columnWidth(0) >= titles.horizontalAdvance("A long date title"));
+    }
+
+    // Whatever moved the table, the grid shows a full page of rows around the current one.
+    void aJumpToTheFirstTaskShowsAFullPage() {
+        dataset::TDBGrid grid;
+        grid.setDataSource(source.get());
+        grid.show();
+        grid.resize(300, grid.horizontalHeader()->height() + 4 * grid.verticalHeader()->defaultSectionSize() + 4);
+        QTest::keyClick(&grid, Qt::Key_End);
+        QCOMPARE(grid.currentIndex().row(), grid.visibleRows() - 1);
+        table->First();  // as a calendar jump or a rebuild moves it
+        QCOMPARE(grid.model()->rowCount(), grid.visibleRows());
+        QCOMPARE(grid.currentIndex().row(), 0);
+        QCOMPARE(grid.model()->index(0, 1).data().toString(), QString("task 1"));
     }
 
     void theMemoFollowsTheCurrentRecord() {
