@@ -1,6 +1,7 @@
 #include "Main.h"
 
 #include "Askreb.h"
+#include "DialogParts.h"
 #include "DisplayFields.h"
 #include "Formats.h"
 #include "Irebuild.h"
@@ -75,9 +76,7 @@ TMainScreen::TMainScreen(QWidget* parent) : QMainWindow(parent) {
     Filterbutton = commandButton(Panel1, "F&ilter", {337, 6, 68, 25}, ui::Purple, 19);
     DoneToggleButton = commandButton(Panel1, "D&one", {419, 6, 64, 25}, ui::Maroon, 19);
     PrintButton = commandButton(Panel1, "&Print", {501, 6, 64, 25}, ui::Grey, 19);
-    CalendarButton = new QToolButton(Panel1);
-    CalendarButton->setGeometry(573, 4, 24, 24);
-    CalendarButton->setText("31");
+    CalendarButton = tasks::placeCalendarButton(Panel1, {573, 4, 24, 24});
     CalendarButton->setFocusPolicy(Qt::NoFocus);
 
     Panel2 = new QWidget(client);

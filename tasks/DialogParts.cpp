@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
+#include <QToolButton>
 
 namespace tasks {
 
@@ -30,6 +31,16 @@ QPushButton* placeButton(QWidget* parent, const QString& caption, const QRect& p
     button->setGeometry(place);
     button->setAutoDefault(false);
     if (glyph != QStyle::SP_CustomBase) button->setIcon(parent->style()->standardIcon(glyph));
+    return button;
+}
+
+QToolButton* placeCalendarButton(QWidget* parent, const QRect& place) {
+    auto* button = new QToolButton(parent);
+    button->setGeometry(place);
+    QFont face("Arial");
+    face.setPixelSize(11);
+    button->setFont(face);
+    button->setText("31");
     return button;
 }
 

@@ -7,6 +7,7 @@
 class QDialog;
 class QLabel;
 class QPushButton;
+class QToolButton;
 class QWidget;
 
 // What the program's dialogs share: a fixed client area without border icons, the
@@ -24,6 +25,9 @@ QPushButton* placeButton(QWidget* parent, const QString& caption, const QRect& p
 // A button that takes no focus from the keyboard.
 QPushButton* placeClickOnlyButton(QWidget* parent, const QString& caption, const QRect& place,
                                   QStyle::StandardPixmap glyph = QStyle::SP_CustomBase);
+
+// The calendar button of the main window and the task editor: one picture for both.
+QToolButton* placeCalendarButton(QWidget* parent, const QRect& place);
 
 // True when the table's code page (Windows-1252) can hold the text typed into the box;
 // otherwise says so, puts the focus back into the box and answers false.

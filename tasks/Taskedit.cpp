@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QToolButton>
 
 namespace tasks {
 
@@ -38,7 +39,7 @@ TTaskEditor::TTaskEditor(QWidget* parent) : QDialog(parent) {
     KeyWords->setMaxLength(60);  // what the stored field holds: nothing is cut when it is saved
     placeLabel(this, "Date (blank for none)", 14, 133);
     DateEdit = placeEdit(this, 14, 149, 66);
-    CalendarButton = placeButton(this, "", {93, 148, 24, 24}, QStyle::SP_FileDialogDetailedView);
+    CalendarButton = placeCalendarButton(this, {93, 148, 24, 24});
     DateFormat = placeLabel(this, "", 15, 176);
     DateFormat->setStyleSheet("color: red");
     placeLabel(this, "Time (blank for none)", 246, 132);
@@ -63,7 +64,7 @@ TTaskEditor::TTaskEditor(QWidget* parent) : QDialog(parent) {
     DateFormat->adjustSize();
     DateEdit->installEventFilter(this);
     TimeEdit->installEventFilter(this);
-    connect(CalendarButton, &QPushButton::clicked, this, &TTaskEditor::CalendarButtonClick);
+    connect(CalendarButton, &QToolButton::clicked, this, &TTaskEditor::CalendarButtonClick);
     connect(OKButton, &QPushButton::clicked, this, &TTaskEditor::OKButtonClick);
     connect(HelpButton, &QPushButton::clicked, this, [] { ShowHelp(1004); });
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);

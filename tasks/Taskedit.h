@@ -7,6 +7,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QToolButton;
 
 namespace tasks {
 
@@ -24,7 +25,7 @@ public:
     QCheckBox* IsDone;
     QLineEdit* KeyWords;
     QLineEdit* DateEdit;
-    QPushButton* CalendarButton;
+    QToolButton* CalendarButton;
     QLabel* DateFormat;
     QLineEdit* TimeEdit;
     QPlainTextEdit* Notes;

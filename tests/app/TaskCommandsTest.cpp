@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -280,6 +281,16 @@ private slots:
         // The dialog's choices are those of the filter still in force.
         QCOMPARE(w.FilterKeyWords, "");
         QVERIFY(w.FilterIncludeDone);
+    }
+
+    // The task editor's calendar button shows the main window's calendar picture.
+    void bothCalendarButtonsShowOnePicture() {
+        TMainScreen w;
+        start(w);
+        w.TaskEditor->show();
+        const QImage editors = w.TaskEditor->CalendarButton->grab().toImage();
+        w.TaskEditor->hide();
+        QCOMPARE(editors, w.CalendarButton->grab().toImage());
     }
 
     void aNewTaskOutsideTheFilterLeavesTheListOnReload() {
