@@ -4,7 +4,9 @@
 #include "Formats.h"
 #include "SharedRoutines.h"
 
+#include <QAbstractItemView>
 #include <QCalendarWidget>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QPushButton>
 
@@ -25,6 +27,13 @@ TDateSelector::TDateSelector(QWidget* parent) : QDialog(parent) {
     Calendar->setFirstDayOfWeek(Qt::Sunday);
     Calendar->setNavigationBarVisible(false);
     Calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    // The day names and six weeks fit the calendar's place: any month shows whole.
+    QFont days("Arial");
+    days.setPixelSize(10);
+    Calendar->setFont(days);
+    // Only the shown month's own days can be picked: the days around it are for looking.
+    Calendar->findChild<QAbstractItemView*>()->viewport()->installEventFilter(this);
+    connect(Calendar, &QCalendarWidget::activated, this, &QDialog::accept);
     PrevYear = placeButton(this, "", {33, 134, 26, 27}, QStyle::SP_MediaSeekBackward);
     PrevMonth = placeButton(this, "", {61, 134, 26, 27}, QStyle::SP_ArrowLeft);
     CurrentDate = placeButton(this, "Today", {89, 135, 40, 27});
@@ -46,6 +55,32 @@ TDateSelector::TDateSelector(QWidget* parent) : QDialog(parent) {
     connect(HelpButton, &QPushButton::clicked, this, [] { ShowHelp(1004); });
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
     CalendarChange();
+}
+
+namespace {
+
+// Whether a cell of the calendar holds a day of the month shown: the first week's row
+// ends the month before (its days past the 7th), the last rows start the next (their
+// days before the 15th). Row 0 holds the day names.
+bool dayOfShownMonth(const QModelIndex& cell) {
+    bool isNumber = false;
+    const int day = cell.data().toInt(&isNumber);
+    if (!isNumber) return false;
+    if (cell.row() == 1) return day <= 7;
+    if (cell.row() >= 5) return day >= 15;
+    return true;
+}
+
+}  // namespace
+
+bool TDateSelector::eventFilter(QObject* watched, QEvent* event) {
+    const auto type = event->type();
+    if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease || type == QEvent::MouseButtonDblClick) {
+        auto* view = Calendar->findChild<QAbstractItemView*>();
+        const QModelIndex cell = view->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+        if (cell.isValid() && !dayOfShownMonth(cell)) return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TDateSelector::CalendarChange() {

@@ -10,7 +10,7 @@ namespace tasks {
 
 // "Select a Date": a month calendar (weeks from Sunday) with the chosen date in words
 // above it and buttons that step by a month or a year or go to today. The caller sets
-// and reads the calendar's selected date.
+// and reads the calendar's selected date. Enter, or a double click on a day, is OK.
 class TDateSelector : public QDialog {
     Q_OBJECT
 public:
@@ -28,6 +28,9 @@ public:
     void CurrentDateClick();
     void NextMonthClick() { stepMonths(1); }
     void NextYearClick() { stepMonths(12); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;  // clicks on other months' days
 
 private:
     void stepMonths(int months);

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QAbstractItemView>
 #include <QButtonGroup>
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -66,6 +67,25 @@ private slots:
         });
         ask.HelpButton->click();
         QCOMPARE(title, QString("Quillet Help - Rebuilding the index"));
+    }
+
+    // A month of six weeks shows whole; only its own days can be picked; Enter is OK.
+    void theCalendarShowsAndPicksTheMonthsOwnDays() {
+        TDateSelector selector;
+        selector.Calendar->setSelectedDate(QDate(2026, 5, 5));
+        selector.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&selector));
+        auto* view = selector.Calendar->findChild<QAbstractItemView*>();
+        const QModelIndex lastDay = view->model()->index(6, 0);  // Sunday the 31st, in the sixth week
+        QCOMPARE(lastDay.data().toInt(), 31);
+        QVERIFY(view->viewport()->rect().contains(view->visualRect(lastDay)));
+        const QModelIndex aprilDay = view->model()->index(1, 0);  // the 26th of April
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(aprilDay).center());
+        QCOMPARE(selector.Calendar->selectedDate(), QDate(2026, 5, 5));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(lastDay).center());
+        QCOMPARE(selector.Calendar->selectedDate(), QDate(2026, 5, 31));
+        QTest::keyClick(view, Qt::Key_Return);
+        QCOMPARE(selector.result(), int(QDialog::Accepted));
     }
 
     void monthStepsEndOnTheLastDayOfShorterMonths() {
@@ -204,7 +224,7 @@ private slots:
     void screenshots() {
         tasks::TFilterForm form;
         TDateSelector selector;
-        selector.Calendar->setSelectedDate(QDate(1998, 1, 5));
+        selector.Calendar->setSelectedDate(QDate(2026, 5, 5));  // a month of six weeks
         TTaskEditor editor;
         const QString out = qEnvironmentVariable("QUILLET_SHOTS");
         if (out.isEmpty()) QSKIP("set QUILLET_SHOTS to a folder to save the dialogs' pictures");
