@@ -44,6 +44,19 @@ void appendEngineRows(int64_t rows) {
     xb_Commit();
 }
 
+bool buildEngineTags() {
+    return xb_IndexTag("", "DATETIME", "DATE+TIME", 0, 0, "not Deleted()") &&
+           xb_IndexTag("", "DESCRIPT", "upper(DESCRIPT)", 0, 0, "") && xb_IndexTag("", "DONE", "DONE", 0, 0, "") &&
+           xb_IndexTag("", "KEYS", "upper(KEYS)", 0, 0, "");
+}
+
+void createSqliteIndexes(sqlite3* db) {
+    for (const char* sql : {"CREATE INDEX datetime ON quill(date, time) WHERE NOT deleted",
+                            "CREATE INDEX descript ON quill(upper(descript))", "CREATE INDEX done ON quill(done)",
+                            "CREATE INDEX keys ON quill(upper(keys))"})
+        sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+}
+
 sqlite3* createSqliteTable(const std::string& path) {
     std::filesystem::remove(path);
     sqlite3* db = nullptr;

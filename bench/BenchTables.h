@@ -13,8 +13,12 @@ std::string benchDirectory();
 void createEngineTable(const std::string& path);
 // Appends rows task rows to the selected table and commits them.
 void appendEngineRows(int64_t rows);
+// The four task tags on the selected table; answers whether all were built.
+bool buildEngineTags();
 
 // A new SQLite database holding an empty task table (with a deleted column).
 sqlite3* createSqliteTable(const std::string& path);
 // Inserts rows task rows in one transaction; answers whether it committed.
 bool insertSqliteRows(sqlite3* db, int64_t rows);
+// SQLite's indexes for the four task tags.
+void createSqliteIndexes(sqlite3* db);

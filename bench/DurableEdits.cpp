@@ -27,10 +27,7 @@ BenchTask edited(int edit) {
 void BM_EngineDurableEdits(benchmark::State& state) {
     createEngineTable(benchDirectory() + "/EDITS.DBF");
     appendEngineRows(kTasks);
-    xb_IndexTag("", "DATETIME", "DATE+TIME", 0, 0, "not Deleted()");
-    xb_IndexTag("", "DESCRIPT", "upper(DESCRIPT)", 0, 0, "");
-    xb_IndexTag("", "DONE", "DONE", 0, 0, "");
-    xb_IndexTag("", "KEYS", "upper(KEYS)", 0, 0, "");
+    if (!buildEngineTags()) state.SkipWithError(xb_ErrorText());
     xb_SetOrder(0);
     for (auto _ : state) {
         for (int edit = 0; edit < kEdits; ++edit) {
@@ -48,10 +45,7 @@ void BM_EngineDurableEdits(benchmark::State& state) {
 void BM_SqliteDurableEdits(benchmark::State& state) {
     sqlite3* db = createSqliteTable(benchDirectory() + "/edits.sqlite");
     insertSqliteRows(db, kTasks);
-    for (const char* sql : {"CREATE INDEX datetime ON quill(date, time) WHERE NOT deleted",
-                            "CREATE INDEX descript ON quill(upper(descript))", "CREATE INDEX done ON quill(done)",
-                            "CREATE INDEX keys ON quill(upper(keys))"})
-        sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    createSqliteIndexes(db);
     sqlite3_stmt* withNote = nullptr;
     sqlite3_stmt* withoutNote = nullptr;
     sqlite3_prepare_v2(db, "UPDATE quill SET descript = ?, note = ? WHERE rowid = ?", -1, &withNote, nullptr);

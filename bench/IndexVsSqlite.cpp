@@ -25,12 +25,6 @@ const char* const kFilter =
 
 // --- the engine ---------------------------------------------------------------
 
-bool buildEngineTags() {
-    return xb_IndexTag("", "DATETIME", "DATE+TIME", 0, 0, "not Deleted()") &&
-           xb_IndexTag("", "DESCRIPT", "upper(DESCRIPT)", 0, 0, "") && xb_IndexTag("", "DONE", "DONE", 0, 0, "") &&
-           xb_IndexTag("", "KEYS", "upper(KEYS)", 0, 0, "");
-}
-
 // A table with its four tags, made once for the benchmarks that only read.
 const std::string& indexedEngineTable() {
     static const std::string path = [] {
@@ -110,17 +104,6 @@ void BM_EngineSeeks(benchmark::State& state) {
 }
 
 // --- SQLite -------------------------------------------------------------------
-
-const char* const kSqliteIndexes[] = {
-    "CREATE INDEX datetime ON quill(date, time) WHERE NOT deleted",
-    "CREATE INDEX descript ON quill(upper(descript))",
-    "CREATE INDEX done ON quill(done)",
-    "CREATE INDEX keys ON quill(upper(keys))",
-};
-
-void createSqliteIndexes(sqlite3* db) {
-    for (const char* sql : kSqliteIndexes) sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
-}
 
 sqlite3* indexedSqliteTable() {
     static const std::string path = [] {
