@@ -111,6 +111,9 @@ TMainScreen::TMainScreen(QWidget* parent) : QMainWindow(parent) {
     Panel4->setFixedHeight(22);
     ActiveNotes = new dataset::TDBMemo;
     ActiveNotes->DataField = "NOTE";
+    // The caption and the memo fit the pane at its start size: the memo scrolls its own
+    // text, and the pane needs no scroll bar of its own.
+    ActiveNotes->setMinimumHeight(24);
     notesLayout->addWidget(Panel4);
     notesLayout->addWidget(ActiveNotes);
     PaneSplit1->pane(1)->setWidget(lower);
@@ -180,8 +183,11 @@ void TMainScreen::FormCreate() {
     setMainWindow(this);
 }
 
+// The window manager draws the frame and the caption; the window itself is the menu
+// bar and the client area below it, which the layout counts on being 602 × 405.
 void TMainScreen::placeOnScreen(const QRect& screen) {
-    if (size() != QSize(610, 450)) resize(610, 450);
+    const QSize start(ClientStart.width(), ClientStart.height() + menuBar()->sizeHint().height());
+    if (size() != start) resize(start);
     if (screen.width() == 640 && screen.height() == 480) move(0, 0);
     else move((screen.width() - width()) / 2, (screen.height() - height()) / 2);
 }
@@ -330,7 +336,7 @@ void TMainScreen::resizeEvent(QResizeEvent* event) {
     // The central widget follows the window later; its size now is the window's less the menu.
     const QSize client(width(), height() - menuBar()->height());
     // The window's own size stands for its outer size: the frame belongs to the window manager.
-    const int panelHeight = height() <= 450 ? 300 : client.height() - 100;
+    const int panelHeight = client.height() <= ClientStart.height() ? 300 : client.height() - 100;
     TaskPanel->resize(client.width() - 2 * TaskPanel->x(), panelHeight);
 }
 

@@ -57,7 +57,11 @@ public:
     QPixmap BrushImage;
 
     void AdjustGrid();
-    // 610 × 450, at the top-left corner of a 640 × 480 screen and centred on any other.
+    // The client area below the menu bar at start, and the size up to which the task
+    // panel keeps its 300 pixels.
+    static constexpr QSize ClientStart{602, 405};
+    // A client area of ClientStart, at the top-left corner of a 640 × 480 screen and
+    // centred on any other.
     void placeOnScreen(const QRect& screen);
     bool SetUpFilter();  // turns the filter state into the engine's filter; false when the engine refused it
     void SetButtons();   // shows the commands that need a current task only when there is one

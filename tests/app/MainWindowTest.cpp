@@ -17,6 +17,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTimer>
 #include "Askreb.h"
@@ -77,7 +78,10 @@ private slots:
                                 static_cast<QWidget*>(w.PrintButton), static_cast<QWidget*>(w.CalendarButton)})
             QVERIFY(!hidden->isVisible());
         QVERIFY(w.TaskPanel->isVisible());
-        QCOMPARE(w.size(), QSize(610, 450));
+        QCOMPARE(QSize(w.width(), w.height() - w.menuBar()->height()), QSize(602, 405));  // below the menu bar
+        // The notes pane needs no scroll bar beside its caption; the memo keeps its own.
+        QVERIFY(!w.PaneSplit1->pane(1)->verticalScrollBar()->isVisible());
+        QVERIFY(w.ActiveNotes->height() >= 24);
     }
 
     void aMissingIndexIsRebuiltWithoutAsking() {
@@ -366,11 +370,11 @@ private slots:
         TMainScreen w;
         w.placeOnScreen(QRect(0, 0, 640, 480));
         QCOMPARE(w.pos(), QPoint(0, 0));
-        QCOMPARE(w.size(), QSize(610, 450));
+        QCOMPARE(QSize(w.width(), w.height() - w.menuBar()->sizeHint().height()), QSize(602, 405));
         w.placeOnScreen(QRect(0, 0, 1024, 768));
-        QCOMPARE(w.pos(), QPoint(207, 159));
+        QCOMPARE(w.pos(), QPoint((1024 - 602) / 2, (768 - w.height()) / 2));
         w.placeOnScreen(QRect(0, 0, 800, 600));
-        QCOMPARE(w.pos(), QPoint(95, 75));
+        QCOMPARE(w.pos(), QPoint((800 - 602) / 2, (600 - w.height()) / 2));
     }
 
     void theHelpFileHasEveryTopicTheProgramOpens() {
@@ -412,8 +416,10 @@ private slots:
         w.resize(800, 600);
         QCOMPARE(w.TaskPanel->height(), w.height() - w.menuBar()->height() - 100);
         QCOMPARE(w.TaskPanel->width(), 800 - 30);
-        w.resize(610, 450);
+        w.resize(602, 405 + w.menuBar()->height());
         QCOMPARE(w.TaskPanel->height(), 300);
+        w.resize(602, 406 + w.menuBar()->height());
+        QCOMPARE(w.TaskPanel->height(), 306);
         if (!qEnvironmentVariableIsEmpty("QUILLET_SCREENSHOT")) w.grab().save(qEnvironmentVariable("QUILLET_SCREENSHOT"));
     }
 };

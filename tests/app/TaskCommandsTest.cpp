@@ -324,8 +324,11 @@ private slots:
     void screenshot() {
         const QString out = qEnvironmentVariable("QUILLET_SHOTS");
         if (out.isEmpty()) QSKIP("set QUILLET_SHOTS to a folder to save the window's picture");
-        seed({{"Pay rent", "2/1/2027", "9:30", "home", "bank\ntransfer", true},
-              {"Call the school", "2/3/2027", "4p", "school", "", false}});
+        std::vector<TaskInput> many = {{"Pay rent", "2/1/2027", "9:30", "home", "bank\ntransfer", true},
+                                       {"Call the school", "2/3/2027", "4p", "school", "", false}};
+        for (int i = 3; i <= 20; ++i)
+            many.push_back({QString("Task number %1").arg(i), QString("3/%1/2027").arg(i), "", "", "", false});
+        for (const TaskInput& t : many) seed({t});
         TMainScreen w;
         start(w);
         QVERIFY(w.grab().save(out + "/commands.png"));
