@@ -262,6 +262,42 @@ void CdxTag::prev(TagPosition& p) const {
     }
 }
 
+double CdxTag::fractionBefore(const std::function<bool(const CdxEntry&)>& atOrAfter) const {
+    Path path = descend(atOrAfter);
+    double fraction = 0, share = 1;
+    for (Step& step : path) {
+        const size_t count = step.decoded ? step.decoded->size() : readLE16(file_.at(step.offset, cdx::PageSize) + cdx::KeyCountOffset);
+        if (count == 0) break;
+        fraction += share * static_cast<double>(step.index) / static_cast<double>(count);
+        share /= static_cast<double>(count);
+    }
+    return std::clamp(fraction, 0.0, 1.0);
+}
+
+TagPosition CdxTag::atFraction(double fraction) const {
+    fraction = std::clamp(fraction, 0.0, 1.0);
+    uint32_t offset = root();
+    for (size_t depth = 0;; ++depth) {
+        if (depth >= MaxDepth) damaged(file_, "tag " + name_ + " is too deep or loops");
+        const uint8_t* page = file_.at(offset, cdx::PageSize);
+        if (readLE16(page + cdx::AttributesOffset) & cdx::AttributeLeaf) {
+            CdxNode node = readNode(offset);
+            const size_t index = std::min(static_cast<size_t>(fraction * static_cast<double>(node.size())),
+                                          node.empty() ? size_t{0} : node.size() - 1);
+            TagPosition p{offset, static_cast<int>(index), std::move(node)};
+            skipEmptyForward(p);
+            return p;
+        }
+        const size_t count = readLE16(page + cdx::KeyCountOffset);
+        if (count == 0 || count * (keyLength_ + 8) > cdx::InteriorAreaSize) damaged(file_, "bad interior node in tag " + name_);
+        const size_t child = std::min(static_cast<size_t>(fraction * static_cast<double>(count)), count - 1);
+        fraction = std::clamp(fraction * static_cast<double>(count) - static_cast<double>(child), 0.0, 1.0);
+        offset = interiorEntry(page, keyLength_, child).child;
+        if (offset % cdx::PageSize || offset < cdx::PageSize || offset + cdx::PageSize > file_.size())
+            damaged(file_, "child page outside the file in tag " + name_);
+    }
+}
+
 TagPosition CdxTag::lowerBound(const std::string& key, uint32_t recno) const {
     return positionAt([&](const CdxEntry& e) { return compareEntries(e, key, recno) >= 0; });
 }

@@ -65,6 +65,13 @@ public:
     // The first entry whose key orders above the search bytes.
     TagPosition upperBoundPrefix(const std::string& search) const;
 
+    // Where the first entry passing atOrAfter stands, as a fraction from 0 (the first
+    // entry) to 1 (past the last), estimated on the way down: each node's entries count
+    // as equal shares, so it costs one descent whatever the size of the tag.
+    double fractionBefore(const std::function<bool(const CdxEntry&)>& atOrAfter) const;
+    // The entry about that fraction of the way through, by the same shares.
+    TagPosition atFraction(double fraction) const;
+
     // Whether any key holds a byte that passes the test, walking every leaf.
     bool anyKeyByte(const std::function<bool(uint8_t)>& test) const;
 

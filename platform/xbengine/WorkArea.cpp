@@ -642,14 +642,21 @@ void WorkArea::deriveFilterRange() {
     filterHigh_ = range.high;
 }
 
+// The keys the scope and the filter leave to the controlling order, at either end.
+const std::optional<std::string>& WorkArea::lowestKey() const {
+    return scopeLow_ && (!filterLow_ || *scopeLow_ > *filterLow_) ? scopeLow_ : filterLow_;
+}
+
+const std::optional<std::string>& WorkArea::highestKey() const { return scopeHigh_ ? scopeHigh_ : filterHigh_; }
+
 TagPosition WorkArea::orderedStart(bool top) const {
     CdxTag& tag = *controlling();
     const bool lowEnd = top != tag.descending();
     if (lowEnd) {
-        const auto& low = scopeLow_ && (!filterLow_ || *scopeLow_ > *filterLow_) ? scopeLow_ : filterLow_;
+        const auto& low = lowestKey();
         return low ? tag.lowerBoundPrefix(*low) : tag.first();
     }
-    const auto& high = scopeHigh_ ? scopeHigh_ : filterHigh_;
+    const auto& high = highestKey();
     if (!high) return tag.last();
     TagPosition p = tag.upperBoundPrefix(*high);
     if (!p.valid()) return tag.last();
@@ -754,6 +761,54 @@ bool WorkArea::seekInOrder(const std::string& text) {
     }
     atEnd();
     return false;
+}
+
+// The stretch of the controlling tag the scope and the filter leave, as fractions.
+std::pair<double, double> WorkArea::orderedStretch() const {
+    const CdxTag& tag = *controlling();
+    const auto& low = lowestKey();
+    const auto& high = highestKey();
+    const double from = low ? tag.fractionBefore([&](const CdxEntry& e) { return compareWithSearch(e.key, *low) >= 0; }) : 0.0;
+    const double to = high ? tag.fractionBefore([&](const CdxEntry& e) { return compareWithSearch(e.key, *high) > 0; }) : 1.0;
+    return {from, std::max(from, to)};
+}
+
+double WorkArea::position() {
+    flush();
+    if (eof_) return 1.0;
+    const uint32_t count = table_->recordCount();
+    if (!controlling()) return count ? static_cast<double>(recno_ - 1) / count : 0.0;
+    double fraction = 0;
+    orderedMove([&] {
+        const auto [from, to] = orderedStretch();
+        const std::string key = currentKey();
+        const double here =
+            controlling()->fractionBefore([&](const CdxEntry& e) { return compareEntries(e, key, recno_) >= 0; });
+        fraction = to > from ? std::clamp((here - from) / (to - from), 0.0, 1.0) : 0.0;
+    });
+    return controlling()->descending() ? 1.0 - fraction : fraction;
+}
+
+void WorkArea::goPosition(double fraction) {
+    flush();
+    fraction = std::clamp(fraction, 0.0, 1.0);
+    bof_ = false;
+    if (!controlling()) {
+        const uint32_t count = table_->recordCount();
+        const uint32_t r = count ? visibleFrom(1 + static_cast<uint32_t>(fraction * (count - 1)), 1) : 0;
+        if (r) {
+            recno_ = r;
+            eof_ = false;
+        } else {
+            goBottom();
+        }
+        return;
+    }
+    orderedMove([&] {
+        const auto [from, to] = orderedStretch();
+        const double stored = controlling()->descending() ? 1.0 - fraction : fraction;
+        if (!walk(controlling()->atFraction(from + stored * (to - from)), true)) goBottom();
+    });
 }
 
 void WorkArea::setScope(const std::optional<std::string>& low, const std::optional<std::string>& high) {

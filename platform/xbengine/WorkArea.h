@@ -97,6 +97,11 @@ public:
     std::string keyData() const;
     bool seek(const std::string& key);  // leaves the area on the record found, or per soft seek
     void setScope(const std::optional<std::string>& low, const std::optional<std::string>& high);
+    // Where the current record stands among those the moves meet, from 0 (the first) to
+    // 1 (the end), estimated from the controlling tag's tree: the same cost for any
+    // number of records. goPosition moves to the visible record about that far in.
+    double position();
+    void goPosition(double fraction);
 
     // Packs the table and rebuilds its open tags; what it wrote is synced when it returns.
     void pack(const DbfTable::Progress& progress);
@@ -132,6 +137,9 @@ private:
     bool beyondScope(std::string_view key, bool forward) const;
     void deriveFilterRange();
     TagPosition orderedStart(bool top) const;
+    const std::optional<std::string>& lowestKey() const;
+    const std::optional<std::string>& highestKey() const;
+    std::pair<double, double> orderedStretch() const;
     void orderedSkip(long count);
     void orderedMove(const std::function<void()>& move);
     bool seekInOrder(const std::string& text);

@@ -144,6 +144,12 @@ int xb_GoBottom(void) { return onArea([](WorkArea& a) { a.goBottom(); }); }
 int xb_Skip(long count) { return onArea([&](WorkArea& a) { a.skip(count); }); }
 int xb_Go(long recno) { return onArea([&](WorkArea& a) { a.go(recno); }); }
 
+double xb_Position(void) {
+    return guarded(0.0, [](Engine& e) { return e.current().position(); });
+}
+
+int xb_GoPosition(double fraction) { return onArea([&](WorkArea& a) { a.goPosition(fraction); }); }
+
 int xb_Bof(void) {
     return guarded(1, [](Engine& e) { return flag(e.current().bof()); });
 }

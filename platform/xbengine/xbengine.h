@@ -55,6 +55,11 @@ int xb_GoBottom(void);
 int xb_Skip(long count);
 int xb_Go(long recno);
 int xb_Bof(void);
+// Where the current record stands among those moves meet, 0 (the first) to 1 (the end),
+// estimated from the controlling index (from the record number in natural order) at
+// the same cost for any size; xb_GoPosition goes to the visible record about that far in.
+double xb_Position(void);
+int xb_GoPosition(double fraction);
 int xb_Eof(void);
 long xb_RecNo(void);
 long xb_RecCount(void);

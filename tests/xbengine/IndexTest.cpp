@@ -8,6 +8,8 @@
 #include "xbengine.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <random>
@@ -320,6 +322,53 @@ TEST_F(Indexes, AnIndexThatMissedChangesIsNotTrustedAgain) {
     EXPECT_EQ(checkAllTags(), "");
     closeEverything();
     EXPECT_EQ(readBytes(path())[24], 0);
+}
+
+// Positions come from the tag's tree: one descent whatever the size, with each node's
+// entries as equal shares. Near enough for a scroll bar (a small tree, whose last nodes
+// are partly full, is the worst case), going to a position and reading it back agree,
+// and a filter's stretch counts as the whole.
+TEST(Positions, AreEstimatedFromTheTagsTreeWithinTheFilter) {
+    TempDir dir;
+    xb_CloseAll();
+    const std::string path = dir.file("MANY.DBF");
+    createTable(path, {{"DESCRIPT", "C", 50, 0}});
+    std::vector<int> order(3000);
+    for (int i = 0; i < 3000; ++i) order[static_cast<size_t>(i)] = i;
+    std::shuffle(order.begin(), order.end(), std::mt19937(4));
+    for (int n : order) {
+        char text[16];
+        std::snprintf(text, sizeof text, "task %04d", n);
+        xb_AppendBlank();
+        xb_Replace("DESCRIPT", XB_REPLACE_TEXT, text);
+    }
+    ASSERT_NE(xb_IndexTag("", "DESCRIPT", "DESCRIPT", 0, 0, ""), 0) << xb_ErrorText();
+    auto number = [] { return std::atoi(xb_GetTrimString("DESCRIPT") + 5); };
+    xb_GoTop();
+    EXPECT_NEAR(xb_Position(), 0.0, 0.01);
+    xb_GoBottom();
+    EXPECT_NEAR(xb_Position(), 1.0, 0.01);
+    for (const double fraction : {0.1, 0.5, 0.9}) {
+        ASSERT_EQ(xb_GoPosition(fraction), 1);
+        EXPECT_NEAR(number(), 3000 * fraction, 450) << fraction;
+        EXPECT_NEAR(xb_Position(), fraction, 0.02) << fraction;
+    }
+    ASSERT_EQ(xb_Query("DESCRIPT >= \"task 1000\" .and. DESCRIPT <= \"task 1999\""), 1) << xb_ErrorText();
+    xb_GoTop();
+    EXPECT_EQ(number(), 1000);
+    EXPECT_NEAR(xb_Position(), 0.0, 0.02);
+    ASSERT_EQ(xb_GoPosition(0.5), 1);
+    EXPECT_NEAR(number(), 1500, 250);
+    EXPECT_NEAR(xb_Position(), 0.5, 0.05);
+    ASSERT_EQ(xb_GoPosition(1.0), 1);
+    EXPECT_EQ(number(), 1999);
+    xb_Skip(1);
+    EXPECT_EQ(xb_Position(), 1.0);
+    xb_SetOrder(0);
+    xb_Query("");
+    ASSERT_EQ(xb_GoPosition(0.25), 1);
+    EXPECT_NEAR(xb_RecNo(), 750, 2);
+    closeEverything();
 }
 
 TEST_F(Indexes, BadTagDefinitionsAreRefusedAndChangeNothing) {
