@@ -62,6 +62,10 @@ ResultCode StorageDriver::toBookmark(uint32_t cursor, uint32_t bookmark) {
     return CursorToBookmark(cursor, bytes);
 }
 
+ResultCode StorageDriver::getPosition(uint32_t cursor, double& fraction) { return CursorGetPosition(cursor, fraction); }
+
+ResultCode StorageDriver::toPosition(uint32_t cursor, double fraction) { return CursorToPosition(cursor, fraction); }
+
 ResultCode StorageDriver::recordInit(uint32_t cursor, uint8_t* record) { return RecordInit(cursor, record); }
 ResultCode StorageDriver::recordAppend(uint32_t cursor, const uint8_t* record) { return RecordAppend(cursor, false, record); }
 ResultCode StorageDriver::recordUpdate(uint32_t cursor, const uint8_t* record) { return RecordUpdate(cursor, record, false); }

@@ -23,6 +23,8 @@ public:
     dataset::ResultCode fetchCurrent(uint32_t cursor, uint8_t* record, dataset::RecordProperties* properties) override;
     dataset::ResultCode getBookmark(uint32_t cursor, uint32_t& bookmark) override;
     dataset::ResultCode toBookmark(uint32_t cursor, uint32_t bookmark) override;
+    dataset::ResultCode getPosition(uint32_t cursor, double& fraction) override;
+    dataset::ResultCode toPosition(uint32_t cursor, double fraction) override;
     dataset::ResultCode recordInit(uint32_t cursor, uint8_t* record) override;
     dataset::ResultCode recordAppend(uint32_t cursor, const uint8_t* record) override;
     dataset::ResultCode recordUpdate(uint32_t cursor, const uint8_t* record) override;

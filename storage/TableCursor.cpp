@@ -528,6 +528,19 @@ ResultCode CursorToBookmark(uint32_t cursor, const uint8_t* bookmark) {
     return engineResult(xb_Go(static_cast<long>(recno)));
 }
 
+ResultCode CursorGetPosition(uint32_t cursor, double& fraction) {
+    if (!detail::validCursor(cursor)) return rc::NoWorkArea;
+    detail::AreaSelection selection(cursor);
+    fraction = xb_Position();
+    return xb_Error() ? EngineFailure(xb_ErrorText()) : rc::Success;
+}
+
+ResultCode CursorToPosition(uint32_t cursor, double fraction) {
+    if (!detail::validCursor(cursor)) return rc::NoWorkArea;
+    detail::AreaSelection selection(cursor);
+    return engineResult(xb_GoPosition(fraction));
+}
+
 ResultCode CursorSyncTo(uint32_t target, uint32_t source) {
     if (!detail::validCursor(target) || !detail::validCursor(source)) return rc::NoWorkArea;
     long recno = 0;

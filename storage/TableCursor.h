@@ -49,6 +49,11 @@ ResultCode CursorFetchPrior(uint32_t cursor, bool lock, uint8_t* record, RecordP
 ResultCode CursorFetchCurrent(uint32_t cursor, bool lock, uint8_t* record, RecordProperties* properties);
 ResultCode CursorGetBookmark(uint32_t cursor, uint8_t* bookmark);
 ResultCode CursorToBookmark(uint32_t cursor, const uint8_t* bookmark);
+// Where the cursor's record stands among those its moves meet, from 0 to 1, and a move
+// to the record about a fraction of the way through; the engine estimates both from
+// the controlling index, at the same cost for any number of records.
+ResultCode CursorGetPosition(uint32_t cursor, double& fraction);
+ResultCode CursorToPosition(uint32_t cursor, double fraction);
 ResultCode CursorSyncTo(uint32_t target, uint32_t source);
 
 ResultCode RecordInit(uint32_t cursor, uint8_t* record);

@@ -30,6 +30,10 @@ public:
     virtual ResultCode fetchCurrent(uint32_t cursor, uint8_t* record, RecordProperties* properties) = 0;
     virtual ResultCode getBookmark(uint32_t cursor, uint32_t& bookmark) = 0;
     virtual ResultCode toBookmark(uint32_t cursor, uint32_t bookmark) = 0;
+    // Where the record stands among those the moves meet (0 to 1), and a move to about a
+    // fraction of the way through, at the same cost for any number of records.
+    virtual ResultCode getPosition(uint32_t cursor, double& fraction) = 0;
+    virtual ResultCode toPosition(uint32_t cursor, double fraction) = 0;
 
     virtual ResultCode recordInit(uint32_t cursor, uint8_t* record) = 0;
     virtual ResultCode recordAppend(uint32_t cursor, const uint8_t* record) = 0;

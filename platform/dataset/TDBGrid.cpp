@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QWheelEvent>
 #include <algorithm>
 
@@ -39,7 +40,8 @@ TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent) {
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, &TDBGrid::scrollBarAction);
     setShowGrid(true);
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -158,8 +160,55 @@ void TDBGrid::reload() {
     const int column = std::max(0, currentIndex().column());
     rows_.show(std::move(titles), std::move(fieldIndexes), std::move(rows));
     if (rows_.rowCount() > 0) setCurrentIndex(rows_.index(currentRow_, std::min(column, rows_.columnCount() - 1)));
+    showPosition();
     reloading_ = false;
     if (std::exchange(reloadAgain_, false)) reload();
+}
+
+void TDBGrid::scrollContentsBy(int dx, int) { QTableView::scrollContentsBy(dx, 0); }
+
+void TDBGrid::updateGeometries() {
+    QTableView::updateGeometries();
+    showPosition();
+}
+
+// The thumb follows the table, except while the user drags it.
+void TDBGrid::showPosition() {
+    QScrollBar* bar = verticalScrollBar();
+    if (bar->isSliderDown()) return;
+    TTable* table = DataSet();
+    const int value = table && table->Active() && !table->ControlsDisabled()
+                          ? static_cast<int>(table->Position() * PositionSteps + 0.5)
+                          : 0;
+    const QSignalBlocker quiet(bar);
+    bar->setRange(0, PositionSteps);
+    bar->setPageStep(PositionSteps / 10);
+    bar->setSliderPosition(value);
+    bar->setValue(value);
+}
+
+void TDBGrid::scrollBarAction(int action) {
+    QScrollBar* bar = verticalScrollBar();
+    switch (action) {
+    case QAbstractSlider::SliderSingleStepAdd: moveBy(1); break;
+    case QAbstractSlider::SliderSingleStepSub: moveBy(-1); break;
+    case QAbstractSlider::SliderPageStepAdd: moveBy(visibleRows() - 1); break;
+    case QAbstractSlider::SliderPageStepSub: moveBy(-(visibleRows() - 1)); break;
+    case QAbstractSlider::SliderMove:
+    case QAbstractSlider::SliderToMinimum:
+    case QAbstractSlider::SliderToMaximum: {
+        TTable* table = DataSet();
+        if (!table || !table->Active()) return;
+        const double fraction = static_cast<double>(bar->sliderPosition()) / PositionSteps;
+        table->MoveToPosition(fraction);
+        currentRow_ = static_cast<int>(fraction * (visibleRows() - 1) + 0.5);
+        reload();
+        return;
+    }
+    default: return;
+    }
+    // The slider applies its own step after this: it takes the table's place instead.
+    bar->setSliderPosition(bar->value());
 }
 
 void TDBGrid::moveBy(int distance) {

@@ -28,8 +28,10 @@ private:
 };
 
 // A read-only grid over a data source: one column per visible field, the current row
-// always the table's current record. Keys, the wheel and clicks move the table; it reads
-// only the rows it shows, so a million records cost what a hundred do.
+// always the table's current record. Keys, the wheel, clicks and the vertical scroll bar
+// move the table; it reads only the rows it shows, and the scroll bar's thumb stands
+// where the table estimates the current record to be, so a million records cost what a
+// hundred do.
 class TDBGrid : public QTableView, public TDataLink {
     Q_OBJECT
 public:
@@ -56,9 +58,16 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // The rows never scroll inside the view: the vertical scroll bar moves the table.
+    int verticalOffset() const override { return 0; }
+    void scrollContentsBy(int dx, int dy) override;
+    void updateGeometries() override;
 
 private:
+    static constexpr int PositionSteps = 1000;
     void fitRowHeight();
+    void scrollBarAction(int action);
+    void showPosition();
     void reload();
     void setColumnWidths();
     void moveBy(int rows);

@@ -228,6 +228,22 @@ int TTable::MoveBy(int distance) {
 void TTable::Next() { MoveBy(1); }
 void TTable::Prior() { MoveBy(-1); }
 
+double TTable::Position() {
+    if (!Active() || empty_) return 0.0;
+    if (eof_) return 1.0;
+    check(driver_.toBookmark(cursor_, bookmark_));
+    double fraction = 0;
+    check(driver_.getPosition(cursor_, fraction));
+    return fraction;
+}
+
+void TTable::MoveToPosition(double fraction) {
+    if (!Active()) return;
+    if (state_ != State::Browse) Post();
+    check(driver_.toPosition(cursor_, fraction));
+    takeCursorRecord();
+}
+
 void TTable::GotoBookmark(uint32_t bookmark) {
     check(driver_.toBookmark(cursor_, bookmark));
     RecordProperties props;

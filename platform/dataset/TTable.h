@@ -83,6 +83,10 @@ public:
 
     uint32_t GetBookmark() const { return bookmark_; }  // the physical record number
     void GotoBookmark(uint32_t bookmark);
+    // Where the current record stands among the records, from 0 to 1, and a move to the
+    // record about a fraction of the way through: estimates, for a scroll bar.
+    double Position();
+    void MoveToPosition(double fraction);
     void Refresh();  // reads the current record again
     // For a component that moves the driver's cursor itself: put the cursor on the
     // current record before, and take the record the cursor is on as current after.

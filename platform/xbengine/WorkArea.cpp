@@ -773,11 +773,21 @@ std::pair<double, double> WorkArea::orderedStretch() const {
     return {from, std::max(from, to)};
 }
 
+// Whether no visible record follows the current one; the area stays where it was.
+bool WorkArea::atLastVisible() {
+    const uint32_t here = recno_;
+    skip(1);
+    const bool last = eof_;
+    go(here);
+    return last;
+}
+
 double WorkArea::position() {
     flush();
     if (eof_) return 1.0;
+    if (atLastVisible()) return 1.0;  // the thumb of a scroll bar reaches the bottom
     const uint32_t count = table_->recordCount();
-    if (!controlling()) return count ? static_cast<double>(recno_ - 1) / count : 0.0;
+    if (!controlling()) return count > 1 ? static_cast<double>(recno_ - 1) / (count - 1) : 0.0;
     double fraction = 0;
     orderedMove([&] {
         const auto [from, to] = orderedStretch();

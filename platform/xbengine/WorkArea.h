@@ -140,6 +140,7 @@ private:
     const std::optional<std::string>& lowestKey() const;
     const std::optional<std::string>& highestKey() const;
     std::pair<double, double> orderedStretch() const;
+    bool atLastVisible();
     void orderedSkip(long count);
     void orderedMove(const std::function<void()>& move);
     bool seekInOrder(const std::string& text);

@@ -10,6 +10,7 @@
 #include "xbengine.h"
 
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QTest>
 #include <filesystem>
 
@@ -135,6 +136,30 @@ private slots:
         QCOMPARE(grid.model()->rowCount(), grid.visibleRows());
         QCOMPARE(grid.currentIndex().row(), 0);
         QCOMPARE(grid.model()->index(0, 1).data().toString(), QString("task 1"));
+    }
+
+    // The vertical scroll bar's thumb stands where the current task stands in the list,
+    // and dragging it or paging with it moves through the list.
+    void theScrollBarShowsAndMovesThePlaceInTheList() {
+        dataset::TDBGrid grid;
+        grid.setDataSource(source.get());
+        grid.show();
+        grid.resize(300, grid.horizontalHeader()->height() + 4 * grid.verticalHeader()->defaultSectionSize() + 4);
+        QScrollBar* bar = grid.verticalScrollBar();
+        QVERIFY(bar->isVisible());
+        QCOMPARE(bar->value(), 0);
+        QTest::keyClick(&grid, Qt::Key_End);
+        QCOMPARE(bar->value(), bar->maximum());
+        bar->setSliderPosition(bar->maximum() / 2);  // a drag to the middle
+        QCOMPARE(task(), QString("task 5"));
+        QCOMPARE(grid.model()->index(grid.currentIndex().row(), 1).data().toString(), QString("task 5"));
+        QCOMPARE(bar->value(), bar->maximum() / 2);
+        bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        QCOMPARE(task(), QString("task %1").arg(5 + grid.visibleRows() - 1));
+        bar->triggerAction(QAbstractSlider::SliderToMinimum);
+        QCOMPARE(task(), QString("task 1"));
+        QCOMPARE(bar->value(), 0);
+        QCOMPARE(grid.model()->index(0, 1).data().toString(), QString("task 1"));  // the rows did not scroll away
     }
 
     void theMemoFollowsTheCurrentRecord() {
