@@ -1,5 +1,6 @@
 // Opening the task table and showing a 20-row grid page, for a thousand and for a
-// million tasks, and paging through the large one at its top and at its bottom.
+// million tasks, dragging the scroll bar's thumb, and paging through the large one at
+// its top and at its bottom.
 
 #include "BenchData.h"
 #include "BenchTables.h"
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <benchmark/benchmark.h>
 #include <filesystem>
 #include <map>
@@ -90,12 +92,26 @@ void pageSteps(benchmark::State& state, bool fromTop) {
     state.counters["anon_MB"] = anonymousMegabytes();
 }
 
+// Drags of the scroll bar's thumb to the middle and back to the top: the place comes
+// from the index, so a drag costs the same for a thousand tasks and for a million.
+void BM_DragTheThumb(benchmark::State& state) {
+    Screen screen(taskTable(state.range(0)));
+    screen.open();
+    QScrollBar* bar = screen.grid.verticalScrollBar();
+    for (auto _ : state) {
+        bar->setSliderPosition(bar->maximum() / 2);
+        bar->setSliderPosition(0);
+    }
+    state.SetItemsProcessed(state.iterations() * 2);
+}
+
 void BM_PageDownFromTheTop(benchmark::State& state) { pageSteps(state, true); }
 void BM_PageUpFromTheBottom(benchmark::State& state) { pageSteps(state, false); }
 
 }  // namespace
 
 BENCHMARK(BM_OpenAndShowPage)->Arg(1000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DragTheThumb)->Arg(1000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_PageDownFromTheTop)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_PageUpFromTheBottom)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
