@@ -2,7 +2,7 @@
 
 BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev
                 libsqlite3-dev fonts-liberation)
-TEST_PACKAGES=(python3 python3-dbfread poppler-utils locales)
+TEST_PACKAGES=(python3 python3-dbfread poppler-utils locales xvfb x11-utils)
 
 missing_packages() {
   local pkg

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
@@ -61,6 +62,42 @@ private slots:
         QTest::qWait(2500);
         QCOMPARE(stop(*again, SIGHUP), 0);
         QCOMPARE(bytes("QUILL.CDX"), index);
+    }
+
+    // On a real X server the captions are exactly the program's texts: the platform adds
+    // no " — Quillet" of its own.
+    void theCaptionsAreExactlyTheProgramsTexts() {
+        if (QStandardPaths::findExecutable("Xvfb").isEmpty() || QStandardPaths::findExecutable("xwininfo").isEmpty())
+            QSKIP("needs Xvfb and xwininfo");
+        QProcess server;
+        server.start("Xvfb", {":97", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+        QVERIFY(server.waitForStarted(10000));
+        QTest::qWait(1000);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("DISPLAY", ":97");
+        environment.insert("QT_QPA_PLATFORM", "xcb");
+        auto listWindows = [&] {
+            QProcess list;
+            list.setProcessEnvironment(environment);
+            list.start("xwininfo", {"-root", "-tree"});
+            list.waitForFinished(10000);
+            return QString::fromUtf8(list.readAllStandardOutput());
+        };
+        QProcess first, second;
+        for (QProcess* program : {&first, &second}) program->setProcessEnvironment(environment);
+        first.start(file("quillet"), {});
+        QVERIFY(first.waitForStarted(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(listWindows().contains("\"Quillet\""), 20000);
+        QTest::qWait(1500);
+        second.start(file("quillet"), {});  // refused: its message box is captioned "Information"
+        QVERIFY(second.waitForStarted(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(listWindows().contains("\"Information\""), 20000);
+        const QString windows = listWindows();
+        QVERIFY2(!windows.contains(QString::fromUtf8("\u2014")), qPrintable(windows));
+        QCOMPARE(stop(second, SIGTERM), 1);
+        QCOMPARE(stop(first, SIGTERM), 0);
+        server.terminate();
+        server.waitForFinished(10000);
     }
 
     // A second copy says it cannot open the tasks and ends with a failure status; the
