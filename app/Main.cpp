@@ -284,16 +284,20 @@ void TMainScreen::closeEvent(QCloseEvent* event) {
 }
 
 void TMainScreen::closeWithoutAsking() {
+    bool dialogsOpen = false;
     for (QWidget* window : QApplication::topLevelWidgets())
-        if (auto* dialog = qobject_cast<QDialog*>(window); dialog && dialog->isVisible()) dialog->reject();
-    // The dialogs' own loops end first; the window closes once control is back in the main loop.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            closingWithoutAsking_ = true;
-            close();
-        },
-        Qt::QueuedConnection);
+        if (auto* dialog = qobject_cast<QDialog*>(window); dialog && dialog->isVisible()) {
+            dialog->reject();
+            dialogsOpen = true;
+        }
+    auto closeNow = [this] {
+        closingWithoutAsking_ = true;
+        close();
+    };
+    // Open dialogs' own loops end first: the window closes once control is back in the
+    // main loop. Without dialogs it closes at once (the session may end right after).
+    if (dialogsOpen) QMetaObject::invokeMethod(this, closeNow, Qt::QueuedConnection);
+    else closeNow();
 }
 
 void TMainScreen::paintEvent(QPaintEvent* event) { QMainWindow::paintEvent(event); }
