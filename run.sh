@@ -11,6 +11,13 @@ build_quillet
 data_home="${XDG_DATA_HOME:-$HOME/.local/share}"
 program_dir="$data_home/quillet"
 cmake --install build --prefix "$program_dir" >/dev/null
+# Tasks kept beside an earlier build's program move to the program folder, once.
+if [ ! -e "$program_dir/QUILL.DBF" ] && [ -e build/app/QUILL.DBF ]; then
+  for name in QUILL.DBF QUILL.FPT QUILL.CDX; do
+    [ -e "build/app/$name" ] && cp -p "build/app/$name" "$program_dir/$name"
+  done
+  echo "Your tasks were copied from build/app/ to $program_dir."
+fi
 install -D -m 644 resources/quillet.svg "$data_home/icons/hicolor/scalable/apps/quillet.svg"
 mkdir -p "$data_home/applications"
 cat > "$data_home/applications/quillet.desktop" <<ENTRY

@@ -339,7 +339,7 @@ void TMainScreen::resizeEvent(QResizeEvent* event) {
     FitMaximizedWindow(*this);
     // The central widget follows the window later; its size now is the window's less the menu.
     const QSize client(width(), height() - menuBar()->height());
-    // The window's own size stands for its outer size: the frame belongs to the window manager.
+    // The panel keeps its 300 pixels while the client area is no taller than at start.
     const int panelHeight = client.height() <= ClientStart.height() ? 300 : client.height() - 100;
     TaskPanel->resize(client.width() - 2 * TaskPanel->x(), panelHeight);
 }
@@ -357,6 +357,7 @@ void TMainScreen::reopenAfterRebuild() {
     TodoTable.Tag = -1;
     if (!tasks::OpenTaskTable(Store)) {
         FirstActivation = true;  // nothing left to ask about
+        TableOpenFailed = true;
         close();
         return;
     }

@@ -98,10 +98,12 @@ void BM_DragTheThumb(benchmark::State& state) {
     Screen screen(taskTable(state.range(0)));
     screen.open();
     QScrollBar* bar = screen.grid.verticalScrollBar();
+    bar->setSliderDown(true);
     for (auto _ : state) {
         bar->setSliderPosition(bar->maximum() / 2);
         bar->setSliderPosition(0);
     }
+    bar->setSliderDown(false);
     state.SetItemsProcessed(state.iterations() * 2);
 }
 

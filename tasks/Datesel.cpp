@@ -75,7 +75,8 @@ bool dayOfShownMonth(const QModelIndex& cell) {
 
 bool TDateSelector::eventFilter(QObject* watched, QEvent* event) {
     const auto type = event->type();
-    if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease || type == QEvent::MouseButtonDblClick) {
+    if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease || type == QEvent::MouseButtonDblClick ||
+        type == QEvent::MouseMove) {
         auto* view = Calendar->findChild<QAbstractItemView*>();
         const QModelIndex cell = view->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
         if (cell.isValid() && !dayOfShownMonth(cell)) return true;

@@ -125,6 +125,10 @@ void TDBGrid::reload() {
         return;
     }
     reloading_ = true;
+    struct Done {
+        bool& reloading;
+        ~Done() { reloading = false; }
+    } done{reloading_};
     std::vector<QString> titles;
     std::vector<int> fieldIndexes;
     std::vector<std::vector<QString>> rows;
@@ -177,9 +181,14 @@ void TDBGrid::showPosition() {
     QScrollBar* bar = verticalScrollBar();
     if (bar->isSliderDown()) return;
     TTable* table = DataSet();
-    const int value = table && table->Active() && !table->ControlsDisabled()
-                          ? static_cast<int>(table->Position() * PositionSteps + 0.5)
-                          : 0;
+    int value = 0;
+    try {
+        if (table && table->Active() && !table->ControlsDisabled())
+            value = static_cast<int>(table->Position() * PositionSteps + 0.5);
+    } catch (const std::exception&) {
+        // Only the thumb is lost: the table's next move meets the same fault and reports it.
+        return;
+    }
     const QSignalBlocker quiet(bar);
     bar->setRange(0, PositionSteps);
     bar->setPageStep(PositionSteps / 10);
@@ -195,6 +204,12 @@ void TDBGrid::scrollBarAction(int action) {
     case QAbstractSlider::SliderPageStepAdd: moveBy(visibleRows() - 1); break;
     case QAbstractSlider::SliderPageStepSub: moveBy(-(visibleRows() - 1)); break;
     case QAbstractSlider::SliderMove:
+        if (!bar->isSliderDown()) {
+            // The wheel over the bar: it steps through the list like the wheel over the rows.
+            moveBy(bar->sliderPosition() < bar->value() ? -3 : 3);
+            break;
+        }
+        [[fallthrough]];
     case QAbstractSlider::SliderToMinimum:
     case QAbstractSlider::SliderToMaximum: {
         TTable* table = DataSet();
@@ -207,7 +222,8 @@ void TDBGrid::scrollBarAction(int action) {
     }
     default: return;
     }
-    // The slider applies its own step after this: it takes the table's place instead.
+    // The slider sets its value from its position once this returns: the position is
+    // the table's place.
     bar->setSliderPosition(bar->value());
 }
 

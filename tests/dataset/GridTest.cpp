@@ -150,7 +150,9 @@ private slots:
         QCOMPARE(bar->value(), 0);
         QTest::keyClick(&grid, Qt::Key_End);
         QCOMPARE(bar->value(), bar->maximum());
-        bar->setSliderPosition(bar->maximum() / 2);  // a drag to the middle
+        bar->setSliderDown(true);  // a drag to the middle
+        bar->setSliderPosition(bar->maximum() / 2);
+        bar->setSliderDown(false);
         QCOMPARE(task(), QString("task 5"));
         QCOMPARE(grid.model()->index(grid.currentIndex().row(), 1).data().toString(), QString("task 5"));
         QCOMPARE(bar->value(), bar->maximum() / 2);
@@ -160,6 +162,10 @@ private slots:
         QCOMPARE(task(), QString("task 1"));
         QCOMPARE(bar->value(), 0);
         QCOMPARE(grid.model()->index(0, 1).data().toString(), QString("task 1"));  // the rows did not scroll away
+        QWheelEvent wheel(QPointF(2, 10), bar->mapToGlobal(QPoint(2, 10)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(bar, &wheel);  // the wheel over the bar steps like the wheel over the rows
+        QCOMPARE(task(), QString("task 4"));
     }
 
     void theMemoFollowsTheCurrentRecord() {
