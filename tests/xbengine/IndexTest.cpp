@@ -364,8 +364,23 @@ TEST(Positions, AreEstimatedFromTheTagsTreeWithinTheFilter) {
     EXPECT_EQ(number(), 1999);
     xb_Skip(1);
     EXPECT_EQ(xb_Position(), 1.0);
-    xb_SetOrder(0);
     xb_Query("");
+    // A descending tag counts from its greatest key; hidden records are passed over.
+    ASSERT_NE(xb_IndexTag("", "DOWN", "DESCRIPT", 0, 1, ""), 0) << xb_ErrorText();
+    xb_GoTop();
+    EXPECT_EQ(number(), 2999);
+    EXPECT_NEAR(xb_Position(), 0.0, 0.01);
+    ASSERT_EQ(xb_GoPosition(0.25), 1);
+    EXPECT_GT(number(), 1500);  // in the first half as this order counts
+    EXPECT_NEAR(xb_Position(), 0.25, 0.02);
+    const int landed = number();
+    xb_Delete();
+    xb_SetDeleted(1);
+    ASSERT_EQ(xb_GoPosition(0.25), 1);
+    EXPECT_EQ(xb_Deleted(), 0);
+    EXPECT_NEAR(number(), landed - 1, 2);
+    xb_SetDeleted(0);
+    xb_SetOrder(0);
     ASSERT_EQ(xb_GoPosition(0.25), 1);
     EXPECT_NEAR(xb_RecNo(), 750, 2);
     closeEverything();
