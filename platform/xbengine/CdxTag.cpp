@@ -262,14 +262,53 @@ void CdxTag::prev(TagPosition& p) const {
     }
 }
 
+// How the entries of an interior node share out the keys below them. The children of a
+// node are as full as their first one, but the last, on the right edge of the tree, may
+// hold far fewer: it weighs what its own node holds against the first one.
+class CdxTag::ChildShares {
+public:
+    ChildShares(const CdxTag& tag, const uint8_t* page) : count_(readLE16(page + cdx::KeyCountOffset)) {
+        const size_t first = tag.childEntries(interiorEntry(page, tag.keyLength_, 0).child);
+        const size_t last = tag.childEntries(interiorEntry(page, tag.keyLength_, count_ - 1).child);
+        if (count_ > 1 && first > 0 && last > 0) {
+            full_ = static_cast<double>(first);
+            last_ = static_cast<double>(last);
+        }
+    }
+    size_t count() const { return count_; }
+    double total() const { return full_ * static_cast<double>(count_ - 1) + last_; }
+    double before(size_t child) const { return full_ * static_cast<double>(child) / total(); }
+    double width(size_t child) const { return (child + 1 < count_ ? full_ : last_) / total(); }
+    // The child that holds the given fraction of the node, and how far into it.
+    size_t childAt(double fraction, double& within) const {
+        size_t child = std::min(static_cast<size_t>(fraction * total() / full_), count_ - 1);
+        within = std::clamp((fraction - before(child)) / width(child), 0.0, 1.0);
+        return child;
+    }
+
+private:
+    size_t count_;
+    double full_ = 1, last_ = 1;
+};
+
+// How many entries the node at offset holds (0 when the offset is not a page).
+size_t CdxTag::childEntries(uint32_t offset) const {
+    if (offset % cdx::PageSize || offset < cdx::PageSize || offset + cdx::PageSize > file_.size()) return 0;
+    return readLE16(file_.at(offset, cdx::PageSize) + cdx::KeyCountOffset);
+}
+
 double CdxTag::fractionBefore(const std::function<bool(const CdxEntry&)>& atOrAfter) const {
     Path path = descend(atOrAfter);
     double fraction = 0, share = 1;
     for (Step& step : path) {
-        const size_t count = step.decoded ? step.decoded->size() : readLE16(file_.at(step.offset, cdx::PageSize) + cdx::KeyCountOffset);
-        if (count == 0) break;
-        fraction += share * static_cast<double>(step.index) / static_cast<double>(count);
-        share /= static_cast<double>(count);
+        if (step.decoded && step.decoded->isLeaf()) {
+            if (!step.decoded->empty())
+                fraction += share * static_cast<double>(step.index) / static_cast<double>(step.decoded->size());
+            break;
+        }
+        const ChildShares shares(*this, file_.at(step.offset, cdx::PageSize));
+        fraction += share * shares.before(step.index);
+        share *= shares.width(step.index);
     }
     return std::clamp(fraction, 0.0, 1.0);
 }
@@ -290,8 +329,7 @@ TagPosition CdxTag::atFraction(double fraction) const {
         }
         const size_t count = readLE16(page + cdx::KeyCountOffset);
         if (count == 0 || count * (keyLength_ + 8) > cdx::InteriorAreaSize) damaged(file_, "bad interior node in tag " + name_);
-        const size_t child = std::min(static_cast<size_t>(fraction * static_cast<double>(count)), count - 1);
-        fraction = std::clamp(fraction * static_cast<double>(count) - static_cast<double>(child), 0.0, 1.0);
+        const size_t child = ChildShares(*this, page).childAt(fraction, fraction);
         offset = interiorEntry(page, keyLength_, child).child;
         if (offset % cdx::PageSize || offset < cdx::PageSize || offset + cdx::PageSize > file_.size())
             damaged(file_, "child page outside the file in tag " + name_);

@@ -66,8 +66,8 @@ public:
     TagPosition upperBoundPrefix(const std::string& search) const;
 
     // Where the first entry passing atOrAfter stands, as a fraction from 0 (the first
-    // entry) to 1 (past the last), estimated on the way down: each node's entries count
-    // as equal shares, so it costs one descent whatever the size of the tag.
+    // entry) to 1 (past the last), estimated on the way down from how full the nodes
+    // are, so it costs one descent whatever the size of the tag.
     double fractionBefore(const std::function<bool(const CdxEntry&)>& atOrAfter) const;
     // The entry about that fraction of the way through, by the same shares.
     TagPosition atFraction(double fraction) const;
@@ -94,6 +94,8 @@ private:
     using Path = std::vector<Step>;
     using AtOrAfter = std::function<bool(const CdxEntry&)>;
 
+    class ChildShares;
+    size_t childEntries(uint32_t offset) const;
     uint32_t root() const;
     void setRoot(uint32_t offset);
     CdxNode readNode(uint32_t offset) const;

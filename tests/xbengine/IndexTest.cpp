@@ -324,9 +324,9 @@ TEST_F(Indexes, AnIndexThatMissedChangesIsNotTrustedAgain) {
     EXPECT_EQ(readBytes(path())[24], 0);
 }
 
-// Positions come from the tag's tree: one descent whatever the size, with each node's
-// entries as equal shares. Near enough for a scroll bar (a small tree, whose last nodes
-// are partly full, is the worst case), going to a position and reading it back agree,
+// Positions come from the tag's tree: one descent whatever the size, weighing each
+// node's children by how full they are (the last ones of a small tree are partly
+// full). Near enough for a scroll bar, going to a position and reading it back agree,
 // and a filter's stretch counts as the whole.
 TEST(Positions, AreEstimatedFromTheTagsTreeWithinTheFilter) {
     TempDir dir;
@@ -350,7 +350,7 @@ TEST(Positions, AreEstimatedFromTheTagsTreeWithinTheFilter) {
     EXPECT_NEAR(xb_Position(), 1.0, 0.01);
     for (const double fraction : {0.1, 0.5, 0.9}) {
         ASSERT_EQ(xb_GoPosition(fraction), 1);
-        EXPECT_NEAR(number(), 3000 * fraction, 450) << fraction;
+        EXPECT_NEAR(number(), 3000 * fraction, 150) << fraction;
         EXPECT_NEAR(xb_Position(), fraction, 0.02) << fraction;
     }
     ASSERT_EQ(xb_Query("DESCRIPT >= \"task 1000\" .and. DESCRIPT <= \"task 1999\""), 1) << xb_ErrorText();
@@ -371,7 +371,7 @@ TEST(Positions, AreEstimatedFromTheTagsTreeWithinTheFilter) {
     EXPECT_EQ(number(), 2999);
     EXPECT_NEAR(xb_Position(), 0.0, 0.01);
     ASSERT_EQ(xb_GoPosition(0.25), 1);
-    EXPECT_GT(number(), 1500);  // in the first half as this order counts
+    EXPECT_NEAR(number(), 2250, 150);
     EXPECT_NEAR(xb_Position(), 0.25, 0.02);
     const int landed = number();
     xb_Delete();
