@@ -647,7 +647,9 @@ const std::optional<std::string>& WorkArea::lowestKey() const {
     return scopeLow_ && (!filterLow_ || *scopeLow_ > *filterLow_) ? scopeLow_ : filterLow_;
 }
 
-const std::optional<std::string>& WorkArea::highestKey() const { return scopeHigh_ ? scopeHigh_ : filterHigh_; }
+const std::optional<std::string>& WorkArea::highestKey() const {
+    return scopeHigh_ && (!filterHigh_ || *scopeHigh_ < *filterHigh_) ? scopeHigh_ : filterHigh_;
+}
 
 TagPosition WorkArea::orderedStart(bool top) const {
     CdxTag& tag = *controlling();
@@ -773,19 +775,22 @@ std::pair<double, double> WorkArea::orderedStretch() const {
     return {from, std::max(from, to)};
 }
 
-// Whether no visible record follows the current one; the area stays where it was.
-bool WorkArea::atLastVisible() {
+// Whether no visible record follows (or, backwards, comes before) the current one; the
+// area stays where it was.
+bool WorkArea::atEndOfVisible(bool forward) {
     const uint32_t here = recno_;
-    skip(1);
-    const bool last = eof_;
+    skip(forward ? 1 : -1);
+    const bool end = forward ? eof_ : bof_;
     go(here);
-    return last;
+    return end;
 }
 
 double WorkArea::position() {
     flush();
     if (eof_) return 1.0;
-    if (atLastVisible()) return 1.0;  // the thumb of a scroll bar reaches the bottom
+    // The thumb of a scroll bar reaches both ends, whatever the filter leaves out.
+    if (atEndOfVisible(true)) return 1.0;
+    if (atEndOfVisible(false)) return 0.0;
     const uint32_t count = table_->recordCount();
     if (!controlling()) return count > 1 ? static_cast<double>(recno_ - 1) / (count - 1) : 0.0;
     double fraction = 0;

@@ -140,7 +140,7 @@ private:
     const std::optional<std::string>& lowestKey() const;
     const std::optional<std::string>& highestKey() const;
     std::pair<double, double> orderedStretch() const;
-    bool atLastVisible();
+    bool atEndOfVisible(bool forward);
     void orderedSkip(long count);
     void orderedMove(const std::function<void()>& move);
     bool seekInOrder(const std::string& text);

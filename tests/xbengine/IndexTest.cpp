@@ -364,6 +364,12 @@ TEST(Positions, AreEstimatedFromTheTagsTreeWithinTheFilter) {
     EXPECT_EQ(number(), 1999);
     xb_Skip(1);
     EXPECT_EQ(xb_Position(), 1.0);
+    // A filter the index cannot narrow still puts its first record at 0 and its last at 1.
+    ASSERT_EQ(xb_Query("RECNO() % 7 = 3"), 1) << xb_ErrorText();
+    xb_GoTop();
+    EXPECT_EQ(xb_Position(), 0.0);
+    xb_GoBottom();
+    EXPECT_EQ(xb_Position(), 1.0);
     xb_Query("");
     // A descending tag counts from its greatest key; hidden records are passed over.
     ASSERT_NE(xb_IndexTag("", "DOWN", "DESCRIPT", 0, 1, ""), 0) << xb_ErrorText();
