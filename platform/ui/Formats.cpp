@@ -38,6 +38,7 @@ QChar Formats::dateSeparator() { return settings().separator; }
 void Formats::setDateSeparator(QChar separator) { settings().separator = separator; }
 
 QString Formats::shortTimeForm() { return fromLocalePattern(QLocale().timeFormat(QLocale::ShortFormat)); }
+QString Formats::longTimeForm() { return fromLocalePattern(QLocale().timeFormat(QLocale::LongFormat)); }
 QString Formats::longDateForm() { return fromLocalePattern(QLocale().dateFormat(QLocale::LongFormat)); }
 QString Formats::morningWord() { return QLocale().amText(); }
 QString Formats::afternoonWord() { return QLocale().pmText(); }
@@ -46,7 +47,8 @@ QString FormatDateTime(const QString& pattern, const QDateTime& when) {
     const QLocale locale;
     const QDate date = when.date();
     const QTime time = when.time();
-    const bool twelveHour = pattern.contains("am/pm", Qt::CaseInsensitive);
+    const bool twelveHour =
+        pattern.contains("am/pm", Qt::CaseInsensitive) || pattern.contains("ampm", Qt::CaseInsensitive);
     QString out;
     bool afterHour = false;
     for (qsizetype i = 0; i < pattern.size();) {
@@ -55,6 +57,11 @@ QString FormatDateTime(const QString& pattern, const QDateTime& when) {
             const bool upper = pattern[i].isUpper();
             out += upper ? (time.hour() < 12 ? locale.amText() : locale.pmText()) : (time.hour() < 12 ? "am" : "pm");
             i += 5;
+            continue;
+        }
+        if (pattern.mid(i, 4).compare("ampm", Qt::CaseInsensitive) == 0) {
+            out += time.hour() < 12 ? locale.amText() : locale.pmText();
+            i += 4;
             continue;
         }
         const int n = run(pattern, i, c);
@@ -80,7 +87,7 @@ QString FormatDateTime(const QString& pattern, const QDateTime& when) {
         }
         case 'n': out += QString::number(time.minute()).rightJustified(n, '0'); break;
         case 's': out += QString::number(time.second()).rightJustified(n, '0'); break;
-        case 't': out += FormatDateTime(Formats::shortTimeForm(), when); break;
+        case 't': out += FormatDateTime(n >= 2 ? Formats::longTimeForm() : Formats::shortTimeForm(), when); break;
         default: out += pattern.mid(i, n ? n : 1); break;
         }
         if (c == 'h') afterHour = true;

@@ -7,24 +7,46 @@ namespace ui {
 namespace {
 
 int& selection() {
-    static int selected = -2;  // not chosen yet: the system's default, or the PDF device
+    static int selected = -2;  // not chosen yet: the system's default, or the first printer
     return selected;
+}
+
+std::function<PrinterCatalog()>& catalogSeam() {
+    static std::function<PrinterCatalog()> seam;
+    return seam;
+}
+
+PrinterCatalog systemCatalog() {
+    PrinterCatalog catalog;
+    for (const QPrinterInfo& queue : QPrinterInfo::availablePrinters())
+        catalog.printers.push_back({queue.printerName(), queue.makeAndModel(), {QueuePort}});
+    catalog.printers.push_back({PdfDeviceName, PdfDriverName, {PdfPort}});
+    catalog.defaultDevice = QPrinterInfo::defaultPrinterName();
+    return catalog;
 }
 
 }  // namespace
 
+PrinterCatalog installedPrinters() { return catalogSeam() ? catalogSeam()() : systemCatalog(); }
+
+void setPrinterCatalog(std::function<PrinterCatalog()> catalog) {
+    catalogSeam() = std::move(catalog);
+    selection() = -2;
+}
+
 QStringList printerList() {
     QStringList list;
-    for (const QPrinterInfo& printer : QPrinterInfo::availablePrinters()) list << printer.printerName() + " on CUPS";
-    list << "Print to PDF on FILE:";
+    for (const InstalledPrinter& printer : installedPrinters().printers)
+        for (const QString& port : printer.ports) list << printer.device + " on " + port;
     return list;
 }
 
 int selectedPrinter() {
     if (selection() == -2) {
-        const QString standard = QPrinterInfo::defaultPrinterName();
+        const PrinterCatalog catalog = installedPrinters();
         const QStringList list = printerList();
-        selection() = standard.isEmpty() ? static_cast<int>(list.size()) - 1 : static_cast<int>(list.indexOf(standard + " on CUPS"));
+        const qsizetype standard = list.indexOf(catalog.defaultDevice + " on " + QueuePort);
+        selection() = standard >= 0 ? static_cast<int>(standard) : list.isEmpty() ? -1 : 0;
     }
     return selection();
 }
