@@ -258,7 +258,8 @@ void TFilePrinter::narrowFont() {
         return Canvas().textWidth(stream::SampleText) * (half ? 2 : 1) / geometry().dpiX * 100 / ZoomFactor();
     };
     double width = measure();
-    while (width > recorded) {
+    // The recorded width went through single precision: only a wider sample counts.
+    while (width > recorded * (1 + 1e-6)) {
         const double smaller = font.height - 1.1 / pixelsPerInch;
         if (smaller * pixelsPerInch < 1) {
             font.height = original;
@@ -300,7 +301,8 @@ void TFilePrinter::performBrush(uint8_t code) {
         case stream::BrushColour: brush.colour = static_cast<ColorRef>(reader_->longValue()); break;
         case stream::BrushStyle: brush.style = static_cast<BrushStyle>(std::min<uint8_t>(reader_->byte(), 7)); break;
         case stream::BrushBitmap:
-            if (reader_->byte() == 1) brush.bitmap = reader_->graphic();
+            // Without a picture the brush has none: the writer records a brush that lost its picture so.
+            brush.bitmap = reader_->byte() == 1 ? reader_->graphic() : QImage();
             break;
         case stream::WholeBrush: {
             brush.colour = static_cast<ColorRef>(reader_->longValue());

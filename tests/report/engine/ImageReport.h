@@ -46,6 +46,7 @@ public:
     std::vector<Text> texts;
 
 protected:
+    report::StatusValues deviceTexts() const override { return {{}, 0, 1, 9999, "Preview", "Preview", "Screen"}; }
     void textOut(report::stream::Code code, const QString& text, double x) override;
     void justifiedOut(const QString& text, double x, double width) override;
     void clippedOut(const QRect& rect, double x, double y, const QString& text) override;
