@@ -142,6 +142,7 @@ void PainterSurface::floodFill(QPoint point, const QColor& colour, bool surface)
     if (!image->rect().contains(point)) return;
     const QRgb brush = brush_.color().rgb();
     const QRgb reference = colour.rgb();
+    const QFont font = painter_.font();
     painter_.end();
     const auto fillable = [&](int x, int y) {
         const QRgb pixel = image->pixel(x, y);
@@ -161,7 +162,6 @@ void PainterSurface::floodFill(QPoint point, const QColor& colour, bool surface)
             if (p.y() + 1 < image->height() && fillable(x, p.y() + 1)) pending.emplace_back(x, p.y() + 1);
         }
     }
-    const QFont font = painter_.font();
     painter_.begin(device_);
     painter_.setFont(font);
     painter_.setPen(pen_);

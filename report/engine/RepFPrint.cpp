@@ -1,6 +1,7 @@
 #include "RepFPrint.h"
 
 #include "MessageBoxes.h"
+#include "PainterSurface.h"
 #include "RepDevice.h"
 #include "TextMacros.h"
 
@@ -25,6 +26,9 @@ public:
 private:
     bool on_ = false;
 };
+
+// No paper is larger; a larger page is a damaged stream, not a reason to allocate gigabytes.
+bool plausiblePaper(double width, double height) { return width > 0 && height > 0 && width <= 50 && height <= 50; }
 
 TOrientation orientationOf(uint8_t value) {
     return value == 1 ? TOrientation::poLandScape : value == 0 ? TOrientation::poPortrait : TOrientation::poDefault;
@@ -119,7 +123,7 @@ void TFilePrinter::readJobHeader() {
     h.paperWidth = reader_->word();
     h.paperLength = reader_->word();
     h.outputFile = reader_->string();
-    if (h.pageCount < 0) throw EReportError(msg::UnexpectedCode);
+    if (h.pageCount < 0 || !plausiblePaper(h.pageWidth, h.pageHeight)) throw EReportError(msg::UnexpectedCode);
 }
 
 void TFilePrinter::applyHeaderToDevice() {
@@ -145,6 +149,7 @@ void TFilePrinter::readPageHeaderAt(qint64 offset) {
     page_.number = reader_->word();
     page_.width = reader_->single();
     page_.height = reader_->single();
+    if (!plausiblePaper(page_.width, page_.height)) throw EReportError(msg::UnexpectedCode);
 }
 
 void TFilePrinter::GoToPage(int n) {
@@ -414,6 +419,40 @@ void TFilePrinter::performGraphic(uint8_t code) {
 void TFilePrinter::replayOrientation(TOrientation orientation) {
     TRepDevice& device = TRepDevice::instance();
     if (orientation != TOrientation::poDefault && device.DevMode()) device.SetOrientation(orientation);
+}
+
+QImage TFilePrinter::RenderPage(int n, double dpi) {
+    requireStopped();
+    setStartTime(QDateTime::currentDateTime());
+    openStream();
+    QImage image;
+    try {
+        GoToPage(n);
+        PageGeometry geometry;
+        geometry.dpiX = geometry.dpiY = dpi;
+        geometry.physicalWidth = geometry.printableWidth = Round(page_.width * dpi);
+        geometry.physicalHeight = geometry.printableHeight = Round(page_.height * dpi);
+        image = QImage(std::max(1, geometry.physicalWidth), std::max(1, geometry.physicalHeight), QImage::Format_RGB32);
+        image.setDotsPerMeterX(Round(dpi / 0.0254));
+        image.setDotsPerMeterY(Round(dpi / 0.0254));
+        image.fill(Qt::white);
+        PainterSurface surface(&image, geometry);
+        setSurface(&surface);
+        surfaceReplaced();
+        applyGeometry(geometry);
+        ReplayPage();
+    } catch (...) {
+        setSurface(nullptr);
+        setRunning(false);
+        releaseFonts();
+        closeStream();
+        throw;
+    }
+    setSurface(nullptr);
+    setRunning(false);
+    releaseFonts();
+    closeStream();
+    return image;
 }
 
 // --- Printing ---------------------------------------------------------------------------------

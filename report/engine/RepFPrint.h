@@ -48,6 +48,9 @@ public:
     // Prints the stream on the selected printer.
     void Print();
 
+    // Replays page n onto a white picture of the page at the given resolution.
+    QImage RenderPage(int n, double dpi);
+
     int PageCount() const { return header_.pageCount; }
     const JobHeader& Header() const { return header_; }
 

@@ -34,34 +34,7 @@ void ImageReport::closeOutput() {
 QImage ReplayProbe::replay(QIODevice* stream, int page, double dpi) {
     setStreamMode(TStreamMode::smUser);
     setStream(stream);
-    openStream();
-    GoToPage(page);
-    PageGeometry geometry;
-    geometry.dpiX = geometry.dpiY = dpi;
-    geometry.physicalWidth = geometry.printableWidth = Round(streamPageWidth() * dpi);
-    geometry.physicalHeight = geometry.printableHeight = Round(streamPageHeight() * dpi);
-    QImage image(geometry.physicalWidth, geometry.physicalHeight, QImage::Format_RGB32);
-    image.setDotsPerMeterX(Round(dpi / 0.0254));
-    image.setDotsPerMeterY(Round(dpi / 0.0254));
-    image.fill(Qt::white);
-    {
-        PainterSurface surface(&image, geometry);
-        setSurface(&surface);
-        surfaceReplaced();
-        applyGeometry(geometry);
-        try {
-            ReplayPage();
-        } catch (...) {
-            setSurface(nullptr);
-            setRunning(false);
-            closeStream();
-            throw;
-        }
-        setSurface(nullptr);
-    }
-    setRunning(false);
-    closeStream();
-    return image;
+    return RenderPage(page, dpi);
 }
 
 void ReplayProbe::textOut(stream::Code code, const QString& text, double x) {

@@ -29,7 +29,18 @@ protected:
         if (setup) setup(report);
         report.OnPrint = body;
         report.RunReport();
+        saveSeed(buffer.data());
         return buffer.data();
+    }
+
+    // With QUILLET_STREAM_SEEDS set, every stream recorded is kept there as a fuzzing seed.
+    static void saveSeed(const QByteArray& data) {
+        const QString folder = qEnvironmentVariable("QUILLET_STREAM_SEEDS");
+        if (folder.isEmpty()) return;
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        static int count = 0;
+        QFile file(QString("%1/%2-%3").arg(folder, test->name()).arg(++count));
+        if (file.open(QIODevice::WriteOnly)) file.write(data);
     }
 
     QImage replay(QByteArray data, int page = 1, double dpi = 96, ReplayProbe* probe = nullptr) {
@@ -234,6 +245,7 @@ TEST_F(StreamTest, OlderRecordFormsAreReplayed) {
     bytes.byte(18).single(1).single(1).single(2).single(2);
     bytes.byte(32).single(3.0f).string("Old form").single(1.0f).single(3.0f);
     bytes.byte(82);
+    saveSeed(bytes.bytes);
     ReplayProbe probe;
     const QImage page = replay(bytes.bytes, 1, 96, &probe);
     ASSERT_EQ(probe.texts.size(), 1u);
