@@ -20,19 +20,24 @@ void PainterSurface::setFont(const QFont& font, const QColor& colour) {
     painter_.setFont(font);
     metrics_ = std::make_unique<QFontMetricsF>(font, device_);
     textColour_ = colour;
+    const double em = font.pixelSize() > 0 ? font.pixelSize() : metrics_->height();
+    measures_ = {metrics_->ascent(), metrics_->descent(), std::max(0.0, metrics_->ascent() + metrics_->descent() - em)};
 }
 
-FontMeasures PainterSurface::fontMeasures() const {
-    if (!metrics_) return {};
-    const double em = painter_.font().pixelSize() > 0 ? painter_.font().pixelSize() : metrics_->height();
-    return {metrics_->ascent(), metrics_->descent(), std::max(0.0, metrics_->ascent() + metrics_->descent() - em)};
-}
+FontMeasures PainterSurface::fontMeasures() const { return measures_; }
 
 double PainterSurface::textWidth(const QString& text) const {
     return metrics_ ? metrics_->horizontalAdvance(text) : 0.0;
 }
 
 void PainterSurface::drawText(QPointF origin, const QString& text, double degrees, const QColor* background) {
+    if (degrees == 0 && !background) {
+        // The common case, kept cheap: a report draws thousands of these.
+        painter_.setPen(textColour_);
+        painter_.drawText(origin, text);
+        painter_.setPen(pen_);
+        return;
+    }
     painter_.save();
     painter_.translate(origin);
     if (degrees != 0) painter_.rotate(-degrees);

@@ -54,6 +54,7 @@ private:
     QBrush brush_;
     QColor textColour_;
     std::unique_ptr<QFontMetricsF> metrics_;
+    FontMeasures measures_;
     QPoint penPosition_;
 };
 

@@ -1,6 +1,5 @@
 #include "RepCanvas.h"
 
-#include <QRegularExpression>
 #include <cmath>
 
 namespace report {
@@ -106,7 +105,7 @@ void TCanvasReport::drawTextAt(const QString& text, double deviceX, double share
     selectDeviceFont();
     DrawSurface& surface = Canvas();
     surface.setRasterOp(QPainter::CompositionMode_SourceOver);
-    const double width = surface.textWidth(text);
+    const double width = share == 0 ? 0 : surface.textWidth(text);
     const double radians = Font().rotation * M_PI / 180;
     const QPointF origin(deviceX - share * width * std::cos(radians),
                          baselineDevice() + share * width * std::sin(radians));
@@ -119,49 +118,65 @@ void TCanvasReport::textOut(stream::Code code, const QString& text, double x) {
     drawTextAt(text, xDevice(x), share);
 }
 
-void TCanvasReport::justifiedOut(const QString& text, double x, double width) {
-    selectDeviceFont();
-    QString spread = text;
-    const qsizetype first = spread.indexOf(QRegularExpression("\\S"));
-    if (first < 0) return;
-    const qsizetype last = spread.lastIndexOf(QRegularExpression("\\S"));
-    int gaps = static_cast<int>(spread.mid(first, last - first + 1).count(' '));
-    if (gaps == 0) {
-        QString letterSpaced = spread.left(first);
-        for (qsizetype i = first; i <= last; ++i) {
-            letterSpaced += spread[i];
-            if (i < last) letterSpaced += ' ';
-        }
-        spread = letterSpaced;
-        gaps = static_cast<int>(last - first);
-    }
-    const int divisor = std::max(1, gaps);
-    DrawSurface& surface = Canvas();
-    const double gap = surface.textWidth(" ") + (xDistance(width) - surface.textWidth(spread)) / divisor;
+namespace {
 
-    // The first word with its leading blanks, then each word after its run of blanks.
-    const qsizetype trimmedEnd = spread.lastIndexOf(QRegularExpression("\\S")) + 1;
-    qsizetype i = spread.indexOf(' ', spread.indexOf(QRegularExpression("\\S")));
-    if (i < 0 || i > trimmedEnd) i = trimmedEnd;
-    const QString firstWord = spread.left(i);
+// The text's words with the blanks before each: the first word keeps its leading blanks,
+// trailing blanks are dropped.
+struct Word {
+    QString blanks, word;
+};
+
+std::vector<Word> wordsOf(const QString& text) {
+    std::vector<Word> words;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const qsizetype start = i;
+        while (i < text.size() && text[i] == ' ') ++i;
+        const qsizetype wordStart = i;
+        while (i < text.size() && text[i] != ' ') ++i;
+        if (wordStart == i) break;
+        words.push_back({text.mid(start, wordStart - start), text.mid(wordStart, i - wordStart)});
+    }
+    return words;
+}
+
+// A single word spread letter by letter: a blank between every two characters.
+std::vector<Word> lettersOf(const Word& only) {
+    std::vector<Word> letters{{only.blanks, only.word.left(1)}};
+    for (qsizetype i = 1; i < only.word.size(); ++i) letters.push_back({" ", only.word.mid(i, 1)});
+    return letters;
+}
+
+}  // namespace
+
+void TCanvasReport::justifiedOut(const QString& text, double x, double width) {
+    std::vector<Word> words = wordsOf(text);
+    if (words.empty()) return;
+    if (words.size() == 1) words = lettersOf(words.front());
+    selectDeviceFont();
+    DrawSurface& surface = Canvas();
+    int gaps = 0;
+    QString spread = words.front().blanks + words.front().word;
+    for (size_t i = 1; i < words.size(); ++i) {
+        gaps += static_cast<int>(words[i].blanks.size());
+        spread += words[i].blanks + words[i].word;
+    }
+    const double gap = surface.textWidth(" ") + (xDistance(width) - surface.textWidth(spread)) / std::max(1, gaps);
+    const bool blanksShow = TextBKMode() == TBKMode::bkOpaque || Font().underline || Font().strikeout;
+
     const double left = xDevice(x);
-    drawTextAt(firstWord, left, 0);
-    double end = left + surface.textWidth(firstWord);
-    while (i < trimmedEnd) {
-        qsizetype wordStart = i;
-        while (wordStart < trimmedEnd && spread[wordStart] == ' ') ++wordStart;
-        qsizetype wordEnd = spread.indexOf(' ', wordStart);
-        if (wordEnd < 0 || wordEnd > trimmedEnd) wordEnd = trimmedEnd;
-        const QString blanks = spread.mid(i, wordStart - i);
-        const QString word = spread.mid(wordStart, wordEnd - wordStart);
-        const double gapEnd = end + blanks.size() * gap;
-        if (TextBKMode() == TBKMode::bkOpaque || Font().underline || Font().strikeout) {
-            drawTextAt(blanks, end, 0);
+    const QString first = words.front().blanks + words.front().word;
+    drawTextAt(first, left, 0);
+    double end = left + surface.textWidth(first);
+    for (size_t i = 1; i < words.size(); ++i) {
+        const double gapEnd = end + words[i].blanks.size() * gap;
+        if (blanksShow) {
+            drawTextAt(words[i].blanks, end, 0);
             drawTextAt(" ", gapEnd, 1);
         }
-        end = gapEnd + surface.textWidth(word);
-        drawTextAt(word, end, 1);
-        i = wordEnd;
+        const double wordWidth = surface.textWidth(words[i].word);
+        end = gapEnd + wordWidth;
+        drawTextAt(words[i].word, end - wordWidth, 0);
     }
 }
 
