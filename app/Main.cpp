@@ -4,10 +4,12 @@
 #include "DialogParts.h"
 #include "DisplayFields.h"
 #include "Formats.h"
+#include "HelpViewer.h"
 #include "Irebuild.h"
 #include "SharedRoutines.h"
 #include "Splash.h"
 #include "TaskFilter.h"
+#include "WhatsThis.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -145,6 +147,10 @@ TMainScreen::TMainScreen(QWidget* parent) : QMainWindow(parent) {
     connect(PrintButton, &QAbstractButton::clicked, this, [this] { runCommand([this] { PrintButtonClick(); }); });
     connect(CalendarButton, &QAbstractButton::clicked, this, [this] { runCommand([this] { CalendarButtonClick(); }); });
     connect(ActiveGrid, &dataset::TDBGrid::OnDblClick, this, [this] { runCommand([this] { ActiveGridDblClick(); }); });
+    nameControls();
+    PopupHelp1 = help::CreateFormHelp(*this, "TMainScreen");
+    WhatsThisMenu = help::BindWhatsThis(*this, *PopupHelp1);
+    help::BindHelpButton(*MouseHelpbutton, *PopupHelp1);
     TaskEditor = new tasks::TTaskEditor(this);
     qApp->installEventFilter(this);
     FormCreate();
@@ -173,6 +179,17 @@ TTransTextButton* TMainScreen::commandButton(QWidget* parent, const char* captio
     return button;
 }
 
+void TMainScreen::nameControls() {
+    tasks::nameControls({{Panel1, "Panel1"}, {EditButton, "EditButton"}, {NewButton, "NewButton"},
+                         {CloneButton, "CloneButton"}, {DeleteButton, "DeleteButton"}, {Filterbutton, "Filterbutton"},
+                         {DoneToggleButton, "DoneToggleButton"}, {PrintButton, "PrintButton"},
+                         {CalendarButton, "CalendarButton"}, {Panel2, "Panel2"}, {Helpbutton, "Helpbutton"},
+                         {MouseHelpbutton, "MouseHelpbutton"}, {Panel3, "Panel3"}, {ExitButton, "ExitButton"},
+                         {TaskPanel, "TaskPanel"}, {PaneSplit1, "PaneSplit1"}, {ActiveGrid, "ActiveGrid"},
+                         {Panel4, "Panel4"}, {ActiveNotes, "ActiveNotes"}, {SplashLabel1, "SplashLabel1"},
+                         {SplashLabel2, "SplashLabel2"}});
+}
+
 void TMainScreen::FormCreate() {
     ui::Formats::setShortDateFormat("mm/dd/yyyy");
     FirstActivation = true;
@@ -181,6 +198,7 @@ void TMainScreen::FormCreate() {
     FilterIncludeDone = true;
     FilterKeyWords.clear();
     setMainWindow(this);
+    ui::setApplicationHelpFile(ProgramDirectory() + "QUILL.HLP");
 }
 
 // The window manager draws the frame and the caption; the window itself is the menu

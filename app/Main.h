@@ -18,6 +18,12 @@
 #include <QToolButton>
 #include <functional>
 
+class TPopupHelp;
+
+namespace help {
+class TWhatsThisMenu;
+}
+
 // The main window: the task list in a grid with the current task's notes below, the
 // command buttons, the menu, and the table components every other window works through.
 class TMainScreen : public QMainWindow {
@@ -55,6 +61,8 @@ public:
     dataset::TDBMemo* ActiveNotes;
     QLabel *SplashLabel1, *SplashLabel2;
     QPixmap BrushImage;
+    TPopupHelp* PopupHelp1;
+    help::TWhatsThisMenu* WhatsThisMenu;
 
     void AdjustGrid();
     // The client area below the menu bar at start, and the size up to which the task
@@ -108,5 +116,6 @@ private:
     void showInDateTimeOrder();
     void fillEditor(bool adding);
     void storeEditor(bool adding);
+    void nameControls();
     TTransTextButton* commandButton(QWidget* parent, const char* caption, QRect place, ui::ColorValue colour, int height);
 };

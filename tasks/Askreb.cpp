@@ -2,6 +2,7 @@
 
 #include "DialogParts.h"
 #include "SharedRoutines.h"
+#include "WhatsThis.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -20,6 +21,9 @@ TAskRebuild::TAskRebuild(QWidget* parent) : QDialog(parent) {
     OKButton->setDefault(true);
     HelpButton = placeClickOnlyButton(this, "Help", {87, 138, 56, 33});
     CancelButton = placeButton(this, "Cancel", {202, 138, 66, 33});
+    nameControls({{Label1, "Label1"}, {OKButton, "OKButton"}, {HelpButton, "HelpButton"}, {CancelButton, "CancelButton"}});
+    PopupHelp1 = help::CreateFormHelp(*this, "TAskRebuild");
+    WhatsThisMenu = help::BindWhatsThis(*this, *PopupHelp1);
     connect(HelpButton, &QPushButton::clicked, this, &TAskRebuild::HelpButtonClick);
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);

@@ -4,6 +4,11 @@
 
 class QLabel;
 class QPushButton;
+class TPopupHelp;
+
+namespace help {
+class TWhatsThisMenu;
+}
 
 namespace tasks {
 
@@ -17,6 +22,8 @@ public:
     QPushButton* OKButton;
     QPushButton* HelpButton;
     QPushButton* CancelButton;
+    TPopupHelp* PopupHelp1;
+    help::TWhatsThisMenu* WhatsThisMenu;
 
     static void HelpButtonClick();  // opens the help at the rebuild's topic
 };

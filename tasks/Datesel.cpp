@@ -3,6 +3,7 @@
 #include "DialogParts.h"
 #include "Formats.h"
 #include "SharedRoutines.h"
+#include "WhatsThis.h"
 
 #include <QAbstractItemView>
 #include <QCalendarWidget>
@@ -45,6 +46,12 @@ TDateSelector::TDateSelector(QWidget* parent) : QDialog(parent) {
     MouseHelpButton = placeClickOnlyButton(this, "", {162, 184, 32, 33}, QStyle::SP_TitleBarContextHelpButton);
     CancelButton = placeButton(this, "Cancel", {220, 184, 66, 33});
 
+    nameControls({{DateLabel, "DateLabel"}, {Calendar, "Calendar"}, {PrevYear, "PrevYear"}, {PrevMonth, "PrevMonth"},
+                  {CurrentDate, "CurrentDate"}, {NextMonth, "NextMonth"}, {NextYear, "NextYear"}, {OKButton, "OKButton"},
+                  {HelpButton, "HelpButton"}, {MouseHelpButton, "MouseHelpButton"}, {CancelButton, "CancelButton"}});
+    PopupHelp1 = help::CreateFormHelp(*this, "TDateSelector");
+    WhatsThisMenu = help::BindWhatsThis(*this, *PopupHelp1);
+    help::BindHelpButton(*MouseHelpButton, *PopupHelp1);
     connect(Calendar, &QCalendarWidget::selectionChanged, this, &TDateSelector::CalendarChange);
     connect(PrevYear, &QPushButton::clicked, this, &TDateSelector::PrevYearClick);
     connect(PrevMonth, &QPushButton::clicked, this, &TDateSelector::PrevMonthClick);

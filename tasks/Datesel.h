@@ -5,6 +5,11 @@
 class QCalendarWidget;
 class QLabel;
 class QPushButton;
+class TPopupHelp;
+
+namespace help {
+class TWhatsThisMenu;
+}
 
 namespace tasks {
 
@@ -20,6 +25,8 @@ public:
     QCalendarWidget* Calendar;
     QPushButton *PrevYear, *PrevMonth, *CurrentDate, *NextMonth, *NextYear;
     QPushButton *OKButton, *HelpButton, *MouseHelpButton, *CancelButton;
+    TPopupHelp* PopupHelp1;
+    help::TWhatsThisMenu* WhatsThisMenu;
 
     void CalendarChange();
     // Stepping keeps the day, or takes the new month's last day when it is shorter.

@@ -19,6 +19,10 @@ void setUpDialog(QDialog& dialog, const QString& caption, int width, int height)
     dialog.setFont(face);
 }
 
+void nameControls(std::initializer_list<std::pair<QWidget*, const char*>> controls) {
+    for (const auto& [control, name] : controls) control->setObjectName(name);
+}
+
 QLabel* placeLabel(QWidget* parent, const QString& caption, int left, int top) {
     auto* label = new QLabel(caption, parent);
     label->move(left, top);

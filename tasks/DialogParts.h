@@ -3,6 +3,8 @@
 #include <QRect>
 #include <QString>
 #include <QStyle>
+#include <initializer_list>
+#include <utility>
 
 class QDialog;
 class QLabel;
@@ -15,6 +17,9 @@ class QWidget;
 namespace tasks {
 
 void setUpDialog(QDialog& dialog, const QString& caption, int width, int height);
+
+// Gives each control its name, by which its help text is found.
+void nameControls(std::initializer_list<std::pair<QWidget*, const char*>> controls);
 
 // A label as wide and high as its caption.
 QLabel* placeLabel(QWidget* parent, const QString& caption, int left, int top);

@@ -2,10 +2,12 @@
 
 #include "DialogParts.h"
 #include "SharedRoutines.h"
+#include "WhatsThis.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -28,7 +30,7 @@ TFilterForm::TFilterForm(QWidget* parent) : QDialog(parent) {
     KeysBox->setGeometry(140, 23, 249, 69);
     KeyWords = new QLineEdit(KeysBox);
     KeyWords->setGeometry(6, 23, 238, 21);
-    placeLabel(KeysBox, "(separate keys with commas)", 10, 46);
+    QLabel* label3 = placeLabel(KeysBox, "(separate keys with commas)", 10, 46);
     IncludeDone = new QCheckBox("&Include tasks marked Done", this);
     IncludeDone->setGeometry(143, 120, 155, 17);
     OKButton = placeButton(this, "OK", {18, 208, 54, 33});
@@ -38,6 +40,12 @@ TFilterForm::TFilterForm(QWidget* parent) : QDialog(parent) {
     ResetButton = placeButton(this, "&Reset", {212, 207, 89, 33});
     CancelButton = placeButton(this, "Cancel", {326, 207, 66, 33});
     setDateChoice(0);
+    nameControls({{DateFilter, "DateFilter"}, {KeysBox, "KeysBox"}, {KeyWords, "KeyWords"}, {label3, "Label3"},
+                  {IncludeDone, "IncludeDone"}, {OKButton, "OKButton"}, {HelpButton, "HelpButton"},
+                  {MouseHelpButton, "MouseHelpButton"}, {ResetButton, "ResetButton"}, {CancelButton, "CancelButton"}});
+    PopupHelp1 = help::CreateFormHelp(*this, "TFilterForm");
+    WhatsThisMenu = help::BindWhatsThis(*this, *PopupHelp1);
+    help::BindHelpButton(*MouseHelpButton, *PopupHelp1);
     connect(OKButton, &QPushButton::clicked, this, &TFilterForm::OKButtonClick);
     connect(HelpButton, &QPushButton::clicked, this, [] { ShowHelp(1018); });
     connect(ResetButton, &QPushButton::clicked, this, &TFilterForm::ResetButtonClick);

@@ -7,6 +7,11 @@ class QCheckBox;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
+class TPopupHelp;
+
+namespace help {
+class TWhatsThisMenu;
+}
 
 namespace tasks {
 
@@ -23,6 +28,8 @@ public:
     QLineEdit* KeyWords;
     QCheckBox* IncludeDone;
     QPushButton *OKButton, *HelpButton, *MouseHelpButton, *ResetButton, *CancelButton;
+    TPopupHelp* PopupHelp1;
+    help::TWhatsThisMenu* WhatsThisMenu;
 
     int dateChoice() const;
     void setDateChoice(int choice);

@@ -4,6 +4,7 @@
 #include "Datesel.h"
 #include "DialogParts.h"
 #include "SharedRoutines.h"
+#include "WhatsThis.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -34,18 +35,18 @@ TTaskEditor::TTaskEditor(QWidget* parent) : QDialog(parent) {
     Task->setMaxLength(50);
     IsDone = new QCheckBox("Done?", this);
     IsDone->setGeometry(296, 29, 52, 21);
-    placeLabel(this, "Key words", 15, 71);
+    QLabel* keyWordsLabel = placeLabel(this, "Key words", 15, 71);
     KeyWords = placeEdit(this, 13, 90, 333);
     KeyWords->setMaxLength(60);  // what the stored field holds: nothing is cut when it is saved
-    placeLabel(this, "Date (blank for none)", 14, 133);
+    QLabel* dateEditLabel = placeLabel(this, "Date (blank for none)", 14, 133);
     DateEdit = placeEdit(this, 14, 149, 66);
     CalendarButton = placeCalendarButton(this, {93, 148, 24, 24});
     DateFormat = placeLabel(this, "", 15, 176);
     DateFormat->setStyleSheet("color: red");
-    placeLabel(this, "Time (blank for none)", 246, 132);
+    QLabel* timeEditLabel = placeLabel(this, "Time (blank for none)", 246, 132);
     TimeEdit = placeEdit(this, 277, 151, 71);
-    placeLabel(this, "(e.g. 4:40pm)", 276, 174);
-    placeLabel(this, "Notes", 14, 203);
+    QLabel* timeFormat = placeLabel(this, "(e.g. 4:40pm)", 276, 174);
+    QLabel* notesLabel = placeLabel(this, "Notes", 14, 203);
     Notes = new QPlainTextEdit(this);
     Notes->setGeometry(14, 219, 334, 60);
     Notes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -62,6 +63,15 @@ TTaskEditor::TTaskEditor(QWidget* parent) : QDialog(parent) {
 
     DateFormat->setText("(use: mm/dd/yyyy)");
     DateFormat->adjustSize();
+    nameControls({{TaskLabel, "TaskLabel"}, {Task, "Task"}, {IsDone, "IsDone"}, {keyWordsLabel, "KeyWordsLabel"},
+                  {KeyWords, "KeyWords"}, {dateEditLabel, "DateEditLabel"}, {DateEdit, "DateEdit"},
+                  {CalendarButton, "CalendarButton"}, {DateFormat, "DateFormat"}, {timeEditLabel, "TimeEditLabel"},
+                  {TimeEdit, "TimeEdit"}, {timeFormat, "TimeFormat"}, {notesLabel, "NotesLabel"}, {Notes, "Notes"},
+                  {OKButton, "OKButton"}, {HelpButton, "HelpButton"}, {MouseHelpButton, "MouseHelpButton"},
+                  {CancelButton, "CancelButton"}});
+    PopupHelp1 = help::CreateFormHelp(*this, "TTaskEditor");
+    WhatsThisMenu = help::BindWhatsThis(*this, *PopupHelp1);
+    help::BindHelpButton(*MouseHelpButton, *PopupHelp1);
     DateEdit->installEventFilter(this);
     TimeEdit->installEventFilter(this);
     connect(CalendarButton, &QToolButton::clicked, this, &TTaskEditor::CalendarButtonClick);

@@ -8,6 +8,11 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QToolButton;
+class TPopupHelp;
+
+namespace help {
+class TWhatsThisMenu;
+}
 
 namespace tasks {
 
@@ -30,6 +35,8 @@ public:
     QLineEdit* TimeEdit;
     QPlainTextEdit* Notes;
     QPushButton *OKButton, *HelpButton, *MouseHelpButton, *CancelButton;
+    TPopupHelp* PopupHelp1;
+    help::TWhatsThisMenu* WhatsThisMenu;
 
     bool InputValid = true;
 

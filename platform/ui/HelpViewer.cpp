@@ -13,6 +13,21 @@
 
 namespace ui {
 
+namespace {
+
+QString& helpFile() {
+    static QString file;
+    return file;
+}
+
+}  // namespace
+
+void setApplicationHelpFile(const QString& file) { helpFile() = file; }
+
+QString applicationHelpFile() { return helpFile(); }
+
+void showApplicationHelpTopic(int topic, QWidget* parent) { showHelpTopic(helpFile(), topic, parent); }
+
 bool readHelpTopic(const QString& file, int topic, HelpTopic& out) {
     QFile help(file);
     if (!help.open(QIODevice::ReadOnly | QIODevice::Text)) return false;

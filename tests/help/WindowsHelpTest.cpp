@@ -1,0 +1,237 @@
+// "What's this?" on every window of the program: a right click on a control opens the
+// window's menu for that control, and its item shows the control's help in the popup,
+// or nothing for a control that has none.
+
+#include "Askreb.h"
+#include "Datesel.h"
+#include "Filterf.h"
+#include "Main.h"
+#include "PopupHelpWindow.h"
+#include "Popuphlp.h"
+#include "SharedRoutines.h"
+#include "TableCursor.h"
+#include "Taskedit.h"
+#include "WhatsThis.h"
+
+#include <QAbstractScrollArea>
+#include <QContextMenuEvent>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString kNone;  // the control shows no help
+
+// The window of that class, shown; the main window with its task table open.
+std::unique_ptr<QWidget> openWindow(const QString& windowClass) {
+    std::unique_ptr<QWidget> window;
+    if (windowClass == "TMainScreen") window = std::make_unique<TMainScreen>();
+    if (windowClass == "TTaskEditor") window = std::make_unique<tasks::TTaskEditor>();
+    if (windowClass == "TDateSelector") window = std::make_unique<tasks::TDateSelector>();
+    if (windowClass == "TAskRebuild") window = std::make_unique<tasks::TAskRebuild>();
+    if (windowClass == "TFilterForm") window = std::make_unique<tasks::TFilterForm>();
+    window->show();
+    if (auto* main = dynamic_cast<TMainScreen*>(window.get()))
+        QTest::qWaitFor([main] { return !main->FirstActivation; }, 10000);
+    return window;
+}
+
+// The innermost widget at `point` of the control: the control itself or one of its
+// unnamed parts, not another control inside it.
+QWidget* partAt(QWidget& control, const QPoint& point) {
+    QWidget* part = control.childAt(point) ? control.childAt(point) : &control;
+    for (QWidget* w = part; w != &control; w = w->parentWidget())
+        if (!w->objectName().isEmpty() && !w->objectName().startsWith("qt_")) return nullptr;
+    return part;
+}
+
+// A right click on the first point of the control from its middle down that is its own,
+// given to the innermost widget there as the platform gives it; then "What's this?"
+// from the menu that opens.
+void whatsThis(QWidget& window, QWidget& control) {
+    QPoint point = control.rect().center();
+    while (!partAt(control, point) && point.y() < control.height()) point.ry() += 1;
+    QWidget* target = partAt(control, point);
+    QVERIFY(target);
+    const QPoint at = target->mapFrom(&control, point);
+    QContextMenuEvent click(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
+    QApplication::sendEvent(target, &click);
+    auto* menu = window.findChild<help::TWhatsThisMenu*>("WhatsThisMenu");
+    QVERIFY(menu);
+    QVERIFY(menu->isVisible());
+    QCOMPARE(menu->actions(), QList<QAction*>{menu->Whatsthis});
+    QCOMPARE(menu->Whatsthis->text(), QString("What's this?"));
+    QCOMPARE(menu->PopupComponent.data(), &control);
+    menu->hide();
+    menu->Whatsthis->trigger();
+}
+
+QString shown() {
+    const auto& popup = help::SharedPopup();
+    return popup.isVisible() ? popup.Text() : kNone;
+}
+
+}  // namespace
+
+class WindowsHelpTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+
+private slots:
+    void initTestCase() {
+        storage::EngineStart();
+        setProgramDirectory(dir.path());
+    }
+    void cleanup() { help::SharedPopup().hide(); }
+
+    void whatsThisShowsEachControlsHelp_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("text");
+        const QString general = "Click here for general Windows help with this program";
+        const auto row = [](const char* window, const char* control, const QString& text) {
+            QTest::addRow("%s %s", window, control) << window << control << text;
+        };
+        row("TMainScreen", "EditButton",
+            "Click here to edit the currently highlighted task. A Task Editor dialog box will let you modify the task "
+            "information, including notes and date.");
+        row("TMainScreen", "NewButton",
+            "Click here to add a new task. A Task Editor dialog box will let you fill in the task information, "
+            "including notes and  the date and time.");
+        row("TMainScreen", "CloneButton", "Click here to make an exact duplicate of the currently highlighted task.");
+        row("TMainScreen", "DeleteButton", "Click here to delete  the currently highlighted task. ");
+        row("TMainScreen", "Filterbutton",
+            "Click here to set a filter for only the tasks you wish to see.\r\n\r\nThe filter can include a date "
+            "range, a key word or key words, and whether or not to view tasks marked 'done'.");
+        row("TMainScreen", "DoneToggleButton", "Click here to toggle the DONE status to yes or no.");
+        row("TMainScreen", "PrintButton", "Click here to print or preview a listing of the currently visible tasks.");
+        row("TMainScreen", "CalendarButton",
+            "Click here to pop up a calendar. Select a date, and you will be taken to the task which most closely "
+            "matches that date.");
+        row("TMainScreen", "Helpbutton", kNone);
+        row("TMainScreen", "MouseHelpbutton", kNone);
+        row("TMainScreen", "ExitButton", "Click here to exit this program");
+        row("TMainScreen", "ActiveGrid",
+            "This is list of TASKs for the filter you've selected.\r\n\r\nThe tasks are listed in DATE order");
+        row("TMainScreen", "ActiveNotes", "This shows any notes for the current task");
+        row("TMainScreen", "Panel4", kNone);
+        row("TTaskEditor", "TaskLabel", "Enter a description for the task here");
+        row("TTaskEditor", "Task", "Enter a description for the task here");
+        row("TTaskEditor", "IsDone", "Check here to mark the task as done or not");
+        row("TTaskEditor", "KeyWordsLabel", QString());  // filled below: the key-word text
+        row("TTaskEditor", "DateEditLabel", "Enter the date here (format will depend upon your Windows settings)");
+        row("TTaskEditor", "DateEdit", "Enter the date here (format will depend upon your Windows settings)");
+        row("TTaskEditor", "CalendarButton", "Click here to select a date from a calendar");
+        row("TTaskEditor", "DateFormat", kNone);
+        row("TTaskEditor", "TimeEditLabel", "Enter the time here (HH:MMam/pm)");
+        row("TTaskEditor", "TimeEdit", "Enter the time here (HH:MMam/pm)");
+        row("TTaskEditor", "TimeFormat", kNone);
+        row("TTaskEditor", "NotesLabel", "Enter any notes about this task here");
+        row("TTaskEditor", "Notes", "Enter any notes about this task here");
+        row("TTaskEditor", "OKButton", "Click here to save changes");
+        row("TTaskEditor", "HelpButton", general);
+        row("TTaskEditor", "MouseHelpButton", kNone);
+        row("TTaskEditor", "CancelButton", "Click here to cancel and exit");
+        row("TDateSelector", "DateLabel", kNone);
+        row("TDateSelector", "Calendar", "Click on the date you wish to select");
+        row("TDateSelector", "PrevYear", "Click here to go back one year");
+        row("TDateSelector", "PrevMonth", "Click here to go back one month");
+        row("TDateSelector", "CurrentDate", "Click here to position the calendar at today's date");
+        row("TDateSelector", "NextMonth", "Click here to advance the calendar one month");
+        row("TDateSelector", "NextYear", "Click here to advance the calendar one year");
+        row("TDateSelector", "OKButton", "Click here to accept your selection and exit");
+        row("TDateSelector", "HelpButton", general);
+        row("TDateSelector", "MouseHelpButton", kNone);
+        row("TDateSelector", "CancelButton", "Click here to cancel your selection and exit");
+        row("TAskRebuild", "Label1", kNone);
+        row("TAskRebuild", "OKButton", "Click here to accept your selection and continue");
+        row("TAskRebuild", "HelpButton", general);
+        row("TAskRebuild", "CancelButton", "Click here to cancel and exit");
+        const QString filterKeys = "Enter any Key Words to filter on here. If you use more than one Key Word, separate "
+                                   "them with a comma. i.e. 'Joe, Betty'.\r\n";
+        row("TFilterForm", "DateFilter", "Select a range of dates to filter on, or select 'All Dates'.");
+        row("TFilterForm", "KeysBox", filterKeys);
+        row("TFilterForm", "KeyWords", filterKeys);
+        row("TFilterForm", "Label3", filterKeys);
+        row("TFilterForm", "IncludeDone", "Select to also view the dates marked as Done.");
+        row("TFilterForm", "OKButton", "Click here to accept your selection and exit");
+        row("TFilterForm", "HelpButton", general);
+        row("TFilterForm", "MouseHelpButton", kNone);
+        row("TFilterForm", "ResetButton", "Click here to reset the filter back to its defaults - which is all tasks.");
+        row("TFilterForm", "CancelButton", "Click here to cancel your selection and exit");
+    }
+    void whatsThisShowsEachControlsHelp() {
+        QFETCH(QString, window);
+        QFETCH(QString, control);
+        QFETCH(QString, text);
+        if (control == "KeyWordsLabel")
+            text = "Enter any Key Words here. A Key word is useful for later filtering of the tasks. \r\n\r\nFor "
+                   "instance, if Joe and Betty use this program, Joe might use the Key Word  'Joe' and Betty the Key "
+                   "Word 'Betty' when entering tasks. Later, they can use the Filter to view only tasks with  Key Words "
+                   "of 'Joe' or \"Betty'.\r\n\r\nOr you might divide your tasks into 'Home' and 'School', using those  "
+                   "Key Words, and later use the filter to view only tasks matching one or the other.\r\n";
+        const auto form = openWindow(window);
+        QWidget* named = form->findChild<QWidget*>(control);
+        QVERIFY(named);
+        whatsThis(*form, *named);
+        QCOMPARE(shown(), text);
+        if (text.isNull()) return;
+        QCOMPARE(help::SharedSettings().colour, QColor(128, 255, 255));
+        QCOMPARE(help::SharedSettings().wrapWidth, 300);
+        QCOMPARE(help::SharedSettings().font, form->font());
+    }
+
+    // A label that redirects shows its target's text, placed from the label; a control
+    // without text shows its parent's, placed from the parent.
+    void wherePopupsStand_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("placedFrom");
+        QTest::newRow("a redirecting label") << "TTaskEditor" << "DateEditLabel" << "DateEditLabel";
+        QTest::newRow("a label without text") << "TFilterForm" << "Label3" << "KeysBox";
+        QTest::newRow("a control with text") << "TDateSelector" << "NextYear" << "NextYear";
+    }
+    void wherePopupsStand() {
+        QFETCH(QString, window);
+        QFETCH(QString, control);
+        QFETCH(QString, placedFrom);
+        const auto form = openWindow(window);
+        whatsThis(*form, *form->findChild<QWidget*>(control));
+        const auto& popup = help::SharedPopup();
+        QVERIFY(popup.isVisible());
+        const QPoint from = form->findChild<QWidget*>(placedFrom)->mapToGlobal(QPoint());
+        const QSize text = help::MeasureHelpText(form->font(), popup.Text(), 300);
+        QCOMPARE(popup.geometry(), help::PlacePopup(text, 0, from, popup.screen()->geometry()));
+    }
+
+    // Each window's "?" button is the one that starts pointer-help mode; the rebuild
+    // prompt has none.
+    void theHelpButtons_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("button");
+        QTest::newRow("main window") << "TMainScreen" << "MouseHelpbutton";
+        QTest::newRow("task editor") << "TTaskEditor" << "MouseHelpButton";
+        QTest::newRow("date selector") << "TDateSelector" << "MouseHelpButton";
+        QTest::newRow("filter dialog") << "TFilterForm" << "MouseHelpButton";
+        QTest::newRow("rebuild prompt") << "TAskRebuild" << "";
+    }
+    void theHelpButtons() {
+        QFETCH(QString, window);
+        QFETCH(QString, button);
+        const auto form = openWindow(window);
+        auto* help = form->findChild<TPopupHelp*>("PopupHelp1");
+        QVERIFY(help);
+        if (button.isEmpty()) {
+            QVERIFY(!form->findChild<QWidget*>("MouseHelpButton"));
+            return;
+        }
+        QTest::mouseClick(form->findChild<QAbstractButton*>(button), Qt::LeftButton);
+        QVERIFY(help->Mask());
+        QTest::keyClick(help->Mask(), Qt::Key_Escape);
+        QVERIFY(help->Mask()->Done);
+    }
+};
+
+QTEST_MAIN(WindowsHelpTest)
+#include "WindowsHelpTest.moc"
