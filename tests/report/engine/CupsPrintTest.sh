@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Starts a private CUPS server with a queue on the cups-pdf backend, then runs the given
-# test program against it: CUPS_SERVER names its socket, QUILLET_CUPS_QUEUE the queue and
-# QUILLET_CUPS_OUT the folder the PDFs come out in. Exits 77 (skipped) when the server
-# cannot be set up, saying why; stops the server and removes what it made on exit.
+# test program against it: CUPS_SERVER names its socket, QUILLET_CUPS_QUEUE the queue,
+# QUILLET_CUPS_OUT the folder the PDFs come out in and TMPDIR a temporary folder of its own.
+# Exits 77 (skipped) when the server cannot be set up, saying why; stops the server and
+# removes what it made on exit.
 set -uo pipefail
 
 QUEUE=QuilletTestPDF
@@ -29,10 +30,11 @@ cleanup() {
   [ -n "$dir" ] && rm -rf "$dir"
 }
 trap cleanup EXIT
+trap 'exit 1' INT TERM HUP
 
 check_prerequisites() {
   [ -x /usr/sbin/cupsd ] || skip "cupsd is not installed (Debian package cups)"
-  [ -x /usr/lib/cups/backend/cups-pdf ] || skip "the cups-pdf backend is not installed (printer-driver-cups-pdf)"
+  [ -e /usr/lib/cups/backend/cups-pdf ] || skip "the cups-pdf backend is not installed (printer-driver-cups-pdf)"
   local tool
   for tool in lpadmin lpstat pdfinfo pdftotext; do
     command -v "$tool" >/dev/null || skip "$tool is not installed"
@@ -44,7 +46,7 @@ check_prerequisites() {
 
 write_configuration() {
   dir=$(mktemp -d /tmp/quillet-cups-XXXXXX) || skip "no temporary folder"
-  mkdir -p "$dir/spool/tmp" "$dir/cache" "$dir/state" "$dir/log" "$dir/out"
+  mkdir -p "$dir/spool/tmp" "$dir/cache" "$dir/state" "$dir/log" "$dir/out" "$dir/tmp"
   chgrp -R lp "$dir" && chmod 775 "$dir" "$dir/spool" "$dir/cache" "$dir/state" && chmod 1777 "$dir/spool/tmp" "$dir/out" ||
     skip "the temporary folder could not be given to the lp group"
   cat >"$dir/cupsd.conf" <<EOF
@@ -60,7 +62,11 @@ LogLevel warn
   Order allow,deny
   Allow all
 </Location>
+# A policy without limits makes the server leave some requests unanswered.
 <Policy default>
+  <Limit All>
+    Order deny,allow
+  </Limit>
 </Policy>
 EOF
   cat >"$dir/cups-files.conf" <<EOF
@@ -77,12 +83,13 @@ DataDir /usr/share/cups
 User lp
 Group lp
 EOF
-  printf 'Out %s\nLabel 0\n' "$dir/out" >"$BACKEND_CONF" || skip "$BACKEND_CONF could not be written"
+  # The cups-pdf backend reads its output folder from here, whatever server runs it.
+  printf 'Out %s\n' "$dir/out" >"$BACKEND_CONF" || skip "$BACKEND_CONF could not be written"
   wrote_backend_conf=1
 }
 
 server_log() {
-  cat "$dir/log/error_log" 2>/dev/null | tail -20 >&2
+  tail -20 "$dir/log/error_log" >&2 2>/dev/null
 }
 
 start_server() {
@@ -91,7 +98,8 @@ start_server() {
   export CUPS_SERVER=$dir/cups.sock
   local tries
   for tries in $(seq 100); do
-    lpstat -r >/dev/null 2>&1 && return 0
+    # lpstat -r succeeds either way; it says whether the scheduler answered.
+    [ "$(LC_ALL=C lpstat -r 2>/dev/null)" = "scheduler is running" ] && return 0
     kill -0 "$cupsd_pid" 2>/dev/null || { cupsd_pid=""; server_log; skip "cupsd stopped while starting"; }
     sleep 0.1
   done
@@ -100,17 +108,16 @@ start_server() {
 }
 
 add_queue() {
-  lpadmin -p "$QUEUE" -E -v "cups-pdf:/$QUEUE" -m "$PPD" || { server_log; skip "lpadmin could not add the queue $QUEUE"; }
+  timeout 20 lpadmin -p "$QUEUE" -E -v "cups-pdf:/$QUEUE" -m "$PPD" || { server_log; skip "lpadmin could not add the queue $QUEUE"; }
   # Without pdftocairo the text comes out as Type 3 glyphs that pdftotext cannot read.
-  lpadmin -p "$QUEUE" -o pdftops-renderer-default=pdftocairo || skip "lpadmin could not set the queue's renderer"
+  timeout 20 lpadmin -p "$QUEUE" -o pdftops-renderer-default=pdftocairo || skip "lpadmin could not set the queue's renderer"
 }
 
 check_prerequisites
 write_configuration
 start_server
 add_queue
-export QUILLET_CUPS_QUEUE=$QUEUE QUILLET_CUPS_OUT=$dir/out
-"$TEST_PROGRAM" "$@"
+QUILLET_CUPS_QUEUE=$QUEUE QUILLET_CUPS_OUT=$dir/out TMPDIR=$dir/tmp "$TEST_PROGRAM" "$@"
 status=$?
 [ "$status" -eq 0 ] || server_log
 exit "$status"
