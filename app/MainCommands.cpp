@@ -4,6 +4,8 @@
 #include "Datesel.h"
 #include "Filterf.h"
 #include "Main.h"
+
+#include "Report.h"
 #include "SharedRoutines.h"
 
 #include <QApplication>
@@ -186,7 +188,9 @@ void TMainScreen::CalendarButtonClick() {
 }
 
 void TMainScreen::PrintButtonClick() {
-    ShowInformation("Printing the task list is not available yet.");
+    TReportSetup setup(TodoTable, TodoStore, this);
+    CenterOnMainWindow(setup);
+    setup.exec();
     update();
 }
 

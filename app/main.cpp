@@ -8,6 +8,7 @@
 int main(int argc, char* argv[]) {
     ui::Application app(argc, argv);
     QFont::insertSubstitution("MS Sans Serif", "Liberation Sans");
+    QFont::insertSubstitution("System", "Liberation Sans");
     storage::EngineStart();
     ui::installEngineProgress();
     int result = 0;

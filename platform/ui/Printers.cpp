@@ -1,5 +1,7 @@
 #include "Printers.h"
 
+#include <QLocale>
+#include <QPrinter>
 #include <QPrinterInfo>
 
 namespace ui {
@@ -52,5 +54,31 @@ int selectedPrinter() {
 }
 
 void selectPrinter(int index) { selection() = index; }
+
+QPrinter& systemPrinter() {
+    static QPrinter printer(QPrinter::HighResolution);
+    static bool made = false;
+    if (!made) {
+        made = true;
+        const QStringList list = printerList();
+        const int selected = selectedPrinter();
+        if (selected >= 0 && list[selected] == PdfDeviceName + " on " + PdfPort) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            // A file has no paper of its own: the one the user's country uses.
+            const bool letter = QLocale::system().measurementSystem() == QLocale::ImperialUSSystem;
+            printer.setPageSize(QPageSize(letter ? QPageSize::Letter : QPageSize::A4));
+        }
+        else if (selected >= 0) printer.setPrinterName(list[selected].chopped(QString(" on " + QueuePort).size()));
+    }
+    return printer;
+}
+
+void selectPrinterOf(const QPrinter& printer) {
+    const QStringList list = printerList();
+    const QString entry = printer.outputFormat() == QPrinter::PdfFormat ? PdfDeviceName + " on " + PdfPort
+                                                                         : printer.printerName() + " on " + QueuePort;
+    const qsizetype index = list.indexOf(entry);
+    if (index >= 0) selectPrinter(static_cast<int>(index));
+}
 
 }  // namespace ui

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+
+class QPrinter;
 #include <QStringList>
 #include <functional>
 #include <vector>
@@ -32,6 +34,12 @@ PrinterCatalog installedPrinters();
 void setPrinterCatalog(std::function<PrinterCatalog()> catalog);
 
 QStringList printerList();
+
+// The program's printer object: the one the print dialogs show and change. Made for the
+// selected printer on first use; selectPrinterOf() makes the selection follow it after a
+// dialog changed it.
+QPrinter& systemPrinter();
+void selectPrinterOf(const QPrinter& printer);
 int selectedPrinter();  // index into the list, -1 for none
 void selectPrinter(int index);
 

@@ -343,6 +343,9 @@ double TBaseReport::columnLeft() const {
 }
 
 void TBaseReport::GoToAreaTop() {
+    // Line 1 of a column is a new line: its first tab stop comes first.
+    tabs_.reset();
+    tabPending_ = false;
     columnNum_ = 1;
     lineNum_ = 1;
     cursorX_ = columnLeft();

@@ -98,6 +98,11 @@ void TRepDevice::Select(int index) {
     mode_.emplace();
     if (queue.defaultPageSize().isValid()) mode_->paper = queue.defaultPageSize();
     mode_->canDuplex = queue.supportedDuplexModes().size() > 1;
+    switch (queue.defaultDuplexMode()) {
+        case QPrinter::DuplexLongSide: mode_->duplex = 2; break;
+        case QPrinter::DuplexShortSide: mode_->duplex = 3; break;
+        default: mode_->duplex = 1; break;
+    }
 }
 
 bool TRepDevice::SelectPrinterByName(const QString& text, bool exact) {
@@ -273,8 +278,11 @@ void TRepDevice::sendToQueue(const QString& file) {
     const TRepDeviceItem& item = *Item();
     QStringList arguments{"-d", item.device, "-t", documentName_, "-n", QString::number(mode_->copies)};
     if (mode_->collate) arguments << "-o" << "collate=true";
-    if (mode_->duplex == 2) arguments << "-o" << "sides=two-sided-long-edge";
-    if (mode_->duplex == 3) arguments << "-o" << "sides=two-sided-short-edge";
+    // The sides are always named, so that a queue set to print on both sides prints as asked.
+    if (mode_->canDuplex) {
+        const char* sides[] = {"one-sided", "two-sided-long-edge", "two-sided-short-edge"};
+        arguments << "-o" << QString("sides=") + sides[std::clamp(mode_->duplex, 1, 3) - 1];
+    }
     arguments << file;
     QProcess lp;
     lp.start("lp", arguments);

@@ -6,9 +6,8 @@
 #include <functional>
 #include <memory>
 
-class QLabel;
-class QScrollArea;
-class QWidget;
+#include <QLabel>
+#include <QScrollArea>
 
 namespace report {
 

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "RepFPrint.h"
+#include "RepFiler.h"
+#include "RepPrinter.h"
+
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+class QTextEdit;
+class QWidget;
+
+namespace dataset {
+class TTable;
+}
+
+// The print status window: it runs the task list report once, on the printer or into a
+// stream for the preview, shows the page being made, and lets the user cancel a print or
+// stop a preview. The report lists the tasks of the table from its current record on.
+class TReportPrint : public QDialog {
+    Q_OBJECT
+public:
+    TReportPrint(dataset::TTable& table, QWidget* parent = nullptr);
+
+    QWidget* Panel1;
+    QLabel* Label1;
+    QPushButton* CancelButton;
+    QTextEdit* TempMemo;  // hidden: it only wraps notes into lines
+    report::TPrinterReport* TestPrinterReport;
+    report::TStreamReport* TestStreamReport;
+    // Prints a recorded list again with the copies a PDF cannot make by itself.
+    report::TFilePrinter* FilePrinter;
+
+    QString ListTitle;
+    bool PrintNotes = false, PrintCheckboxes = false, DoubleSpaced = false;
+    bool ToPrinter = true;
+    report::TOrientation PageOrientation = report::TOrientation::poPortrait;
+    bool StopRequested = false;
+    report::TBaseReport* ActiveReport = nullptr;
+    // Copies the PDF device is to make; more than one records the list and prints that.
+    int PdfCopies = 1;
+
+    // The component that runs the report: the printer's, or the recorder for a preview and
+    // for PDF copies.
+    report::TBaseReport& ChosenReport();
+    // Whether the run ended cancelled (or with an error).
+    bool RunAborted() const { return runAborted_; }
+
+    void BeforePrintReport(report::TBaseReport& report);
+    void PrintReport1(report::TBaseReport& report);
+    void HeaderFooter1(report::TBaseReport& report);
+    void HandleMemo(report::TBaseReport& report);
+    void DoTextRect(report::TBaseReport& report, const QString& text, double width);
+    void CancelButtonClick();
+
+    // The lines the note shows when wrapped at the memo's width in the window's font.
+    QStringList NoteLines(const QString& note) const;
+    // The cell texts of the current task.
+    static QString DateCell(const QString& stored);
+    static QString TimeCell(const QString& stored);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void FormActivate();
+    void setUpReport(report::TBaseReport& report, const QString& statusFormat);
+    void noteLayout(report::TBaseReport& report);
+    void printCopiesOfRecording(QIODevice& stream);
+
+    dataset::TTable& table_;
+    bool activated_ = false, runOver_ = false, runAborted_ = false;
+};
