@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -508,6 +509,48 @@ private slots:
         });
         w.PrintButton->click();
         QVERIFY(checked);
+    }
+
+    void sixtyTasksLookTheSameOnScreenAndOnPaper() {
+        TMainScreen w;
+        start(w);
+        for (int i = 0; i < 60; ++i)
+            add(w, {QString("Task number %1 with a longer description").arg(i + 1), QString("202703%1").arg(i % 28 + 1, 2, 10, QChar('0')),
+                    i % 3 ? "09:15" : "", i % 2 ? "home,car" : "work", i % 4 ? "" : "A note that wraps over the width of the page when it goes on long enough to need a second line of its own, as notes do.",
+                    i % 5 == 0});
+        const auto options = [](TReportSetup& s) {
+            s.TitleField->setText("Sixty tasks");
+            s.PrintMemoBox->setChecked(true);
+            s.PrintCheckBox->setChecked(true);
+            s.DoubleSpace->setChecked(true);
+        };
+        const Outcome preview = printList(w, options);
+        const QString pdf = dir->filePath("sixty.pdf");
+        ui::systemPrinter().setOutputFileName(pdf);
+        onNext<QPrintDialog>([](QPrintDialog& dialog) { dialog.accept(); });
+        QCOMPARE(printList(w, options, false).status, QString("\rPrint Completed!"));
+        QCOMPARE(readPdfInfo(pdf).pages, pageCount(preview.stream));
+        const QString shots = qEnvironmentVariable("QUILLET_SHOTS");
+        for (int page = 1; page <= pageCount(preview.stream); ++page) {
+            QImage screen;
+            texts(preview.stream, page, &screen);
+            QProcess::execute("pdftoppm", {"-r", "96", "-f", QString::number(page), "-l", QString::number(page), "-png",
+                                           "-singlefile", pdf, dir->filePath("paper")});
+            const QImage paper = QImage(dir->filePath("paper.png")).convertToFormat(QImage::Format_RGB32);
+            QCOMPARE(paper.size(), screen.size());
+            if (!shots.isEmpty()) {
+                screen.save(QString("%1/sixty-preview-%2.png").arg(shots).arg(page));
+                paper.save(QString("%1/sixty-pdf-%2.png").arg(shots).arg(page));
+            }
+            for (int top = 0; top < screen.height(); top += 48) {
+                const QRect band(0, top, screen.width(), 48);
+                const QRect onScreen = inkBounds(screen, band), onPaper = inkBounds(paper, band);
+                QCOMPARE(onScreen.isNull(), onPaper.isNull());
+                if (onScreen.isNull()) continue;
+                QVERIFY(qAbs(onScreen.left() - onPaper.left()) <= 2);
+                QVERIFY(qAbs(onScreen.right() - onPaper.right()) <= 3);
+            }
+        }
     }
 
     void landscapeFitsTheWidthAtASmallerZoom() {
