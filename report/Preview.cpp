@@ -2,6 +2,7 @@
 
 #include "DialogParts.h"
 #include "SharedRoutines.h"
+#include "WhatsThis.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -46,9 +47,9 @@ TPreviewForm::TPreviewForm(QWidget* parent) : QDialog(parent) {
     sbNextPage = speed(TPSpeedButton::Glyph::NextPage, 147, "Next page");
     PageLabel = new QLabel("Page 1 of 1", Panel2);
     PageLabel->setGeometry(198, 7, 160, 25);
-    HelpButton = tasks::placeButton(Panel2, "Help", {371, 3, 63, 33}, QStyle::SP_DialogHelpButton);
+    HelpButton = tasks::placeButton(Panel2, "Help", {371, 3, 63, 33});
     MouseHelpButton = tasks::placeButton(Panel2, "", {436, 3, 31, 33}, QStyle::SP_TitleBarContextHelpButton);
-    CloseButton = tasks::placeButton(Panel2, "Close", {501, 3, 89, 33}, QStyle::SP_DialogCloseButton);
+    CloseButton = tasks::placeButton(Panel2, "Close", {501, 3, 89, 33});
     CloseButton->setDefault(true);
     setTabOrder(HelpButton, MouseHelpButton);
     setTabOrder(MouseHelpButton, CloseButton);
@@ -56,6 +57,10 @@ TPreviewForm::TPreviewForm(QWidget* parent) : QDialog(parent) {
                          {sbZoomOut, "sbZoomOut"}, {sbZoomPageWidth, "sbZoomPageWidth"}, {sbZoomPage, "sbZoomPage"},
                          {sbPrevPage, "sbPrevPage"}, {sbNextPage, "sbNextPage"}, {PageLabel, "PageLabel"},
                          {HelpButton, "HelpButton"}, {MouseHelpButton, "MouseHelpButton"}, {CloseButton, "CloseButton"}});
+
+    PopupHelp1 = help::CreateFormHelp(*this, "TPreviewForm");
+    WhatsThisMenu = help::BindWhatsThis(*this, *PopupHelp1);
+    help::BindHelpButton(*MouseHelpButton, *PopupHelp1);
 
     FilePreview1 = new TFilePreview(this);
     FilePreview1->setStreamMode(TStreamMode::smUser);

@@ -9,6 +9,7 @@
 #include "SharedRoutines.h"
 #include "StoreBridge.h"
 #include "TTable.h"
+#include "WhatsThis.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -91,9 +92,9 @@ TReportSetup::TReportSetup(dataset::TTable& table, TStoreBridge& store, QWidget*
     PrintNow = tasks::placeButton(this, "Print Now", {20, 322, 75, 33});
     PreviewButton = tasks::placeButton(this, "Preview", {113, 322, 75, 33});
     PrintSetup = tasks::placeButton(this, "Printer Setup", {207, 322, 82, 33});
-    HelpButton = tasks::placeButton(this, "Help", {297, 322, 63, 33}, QStyle::SP_DialogHelpButton);
+    HelpButton = tasks::placeButton(this, "Help", {297, 322, 63, 33});
     MouseHelpButton = tasks::placeButton(this, "", {365, 322, 31, 33}, QStyle::SP_TitleBarContextHelpButton);
-    CancelButton = tasks::placeButton(this, "Cancel", {402, 322, 72, 33}, QStyle::SP_DialogCancelButton);
+    CancelButton = tasks::placeButton(this, "Cancel", {402, 322, 72, 33});
     QWidget* const order[] = {PrintNow,     PreviewButton, PrintSetup,  HelpButton, MouseHelpButton,
                                     PrintMemoBox, PrintCheckBox, DoubleSpace, TitleField, CancelButton};
     for (size_t i = 0; i < std::size(order); ++i) {
@@ -105,6 +106,9 @@ TReportSetup::TReportSetup(dataset::TTable& table, TStoreBridge& store, QWidget*
                          {TitleFieldLabel, "TitleFieldLabel"}, {TitleField, "TitleField"}, {PrintNow, "PrintNow"},
                          {PreviewButton, "PreviewButton"}, {PrintSetup, "PrintSetup"}, {HelpButton, "HelpButton"},
                          {MouseHelpButton, "MouseHelpButton"}, {CancelButton, "CancelButton"}});
+    PopupHelp1 = help::CreateFormHelp(*this, "TReportSetup");
+    WhatsThisMenu = help::BindWhatsThis(*this, *PopupHelp1);
+    help::BindHelpButton(*MouseHelpButton, *PopupHelp1);
     connect(PrintNow, &QPushButton::clicked, this, &TReportSetup::PrintNowClick);
     connect(PreviewButton, &QPushButton::clicked, this, &TReportSetup::PreviewButtonClick);
     connect(PrintSetup, &QPushButton::clicked, this, &TReportSetup::PrintSetupClick);

@@ -272,6 +272,8 @@ void TRepDevice::finishFile() {
     if (std::rename(from.constData(), to.constData()) != 0)
         throw EReportError(QString("The PDF file could not be written:\n%1").arg(outputFile_));
     jobFile_->setAutoRemove(false);
+    // The job file was private while it was written; the finished PDF is the user's to share.
+    QFile::setPermissions(outputFile_, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
 }
 
 void TRepDevice::sendToQueue(const QString& file) {

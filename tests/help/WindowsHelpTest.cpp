@@ -8,6 +8,9 @@
 #include "Main.h"
 #include "PopupHelpWindow.h"
 #include "Popuphlp.h"
+#include "Preview.h"
+#include "RepFiler.h"
+#include "Report.h"
 #include "SharedRoutines.h"
 #include "TableCursor.h"
 #include "Taskedit.h"
@@ -18,14 +21,48 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QBuffer>
 
 namespace {
 
 const QString kNone;  // the control shows no help
 
+std::unique_ptr<QWidget> openWindow(const QString& windowClass);
+
+// The Print Report dialog with the main window it works on, which it outlives by nothing.
+struct MainWindowHolder {
+    std::unique_ptr<QWidget> main = openWindow("TMainScreen");
+    TMainScreen& list() { return static_cast<TMainScreen&>(*main); }
+};
+class ReportSetupWithItsList : private MainWindowHolder, public TReportSetup {
+public:
+    ReportSetupWithItsList() : TReportSetup(list().TodoTable, list().TodoStore) {}
+};
+
+// A recorded one-page list for the preview window to show.
+QBuffer& onePageList() {
+    static QBuffer stream;
+    if (stream.data().isEmpty()) {
+        QWidget form;
+        report::TStreamReport recorder(&form);
+        recorder.setStreamMode(report::TStreamMode::smUser);
+        recorder.setStream(&stream);
+        recorder.OnPrint = [](report::TBaseReport& r) { r.PrintLeftAligned("A task", 1.0); };
+        recorder.RunReport();
+    }
+    return stream;
+}
+
 // The window of that class, shown; the main window with its task table open.
 std::unique_ptr<QWidget> openWindow(const QString& windowClass) {
     std::unique_ptr<QWidget> window;
+    if (windowClass == "TReportSetup")
+        window = std::make_unique<ReportSetupWithItsList>();
+    if (windowClass == "TPreviewForm") {
+        auto preview = std::make_unique<TPreviewForm>();
+        preview->setStream(&onePageList());
+        window = std::move(preview);
+    }
     if (windowClass == "TMainScreen") window = std::make_unique<TMainScreen>();
     if (windowClass == "TTaskEditor") window = std::make_unique<tasks::TTaskEditor>();
     if (windowClass == "TDateSelector") window = std::make_unique<tasks::TDateSelector>();
@@ -33,7 +70,7 @@ std::unique_ptr<QWidget> openWindow(const QString& windowClass) {
     if (windowClass == "TFilterForm") window = std::make_unique<tasks::TFilterForm>();
     window->show();
     if (auto* main = dynamic_cast<TMainScreen*>(window.get()))
-        QTest::qWaitFor([main] { return !main->FirstActivation; }, 10000);
+        if (!QTest::qWaitFor([main] { return !main->FirstActivation; }, 10000)) qWarning("the main window never started");
     return window;
 }
 
@@ -160,6 +197,28 @@ private slots:
         row("TFilterForm", "MouseHelpButton", kNone);
         row("TFilterForm", "ResetButton", "Click here to reset the filter back to its defaults - which is all tasks.");
         row("TFilterForm", "CancelButton", "Click here to cancel your selection and exit");
+        row("TReportSetup", "PrintNow", "Click here to print the list now.");
+        row("TReportSetup", "PreviewButton",
+            "Click here to preview the list. (you can stop the preview whenever you like, if you only with to view 1 "
+            "or 2 pages.)");
+        row("TReportSetup", "PrintSetup", "Click here to set up the printer prior to printing the list.");
+        row("TReportSetup", "HelpButton", general);
+        row("TReportSetup", "MouseHelpButton", kNone);
+        row("TReportSetup", "PrintMemoBox", "Select this option to also print the notes information");
+        row("TReportSetup", "PrintCheckBox",
+            "Select this option to also print a small checkbox next to each task (for your use in checking them off)");
+        row("TReportSetup", "DoubleSpace", "Select this option to use double-space printing");
+        row("TReportSetup", "TitleField", "Enter the title you want printed at the top of each list page here.");
+        row("TReportSetup", "TitleFieldLabel", "Enter the title you want printed at the top of each list page here.");
+        row("TReportSetup", "ReportContentsLabel", kNone);
+        row("TReportSetup", "CancelButton", "Click here or press [Escape] to cancel and close this window.");
+        row("TPreviewForm", "sbZoomIn", "Click here to Zoom in.");
+        row("TPreviewForm", "sbZoomOut", "Click here to Zoom out.");
+        row("TPreviewForm", "sbZoomPageWidth", "Click here to make the width of the page fit into the preview.");
+        row("TPreviewForm", "sbZoomPage", "Click here to see the full page.");
+        row("TPreviewForm", "PageLabel", kNone);
+        row("TPreviewForm", "HelpButton", "Click here for general Orvanta help with the Preview  screen.");
+        row("TPreviewForm", "CloseButton", "Click here to close this window.");
     }
     void whatsThisShowsEachControlsHelp() {
         QFETCH(QString, window);
@@ -177,8 +236,9 @@ private slots:
         whatsThis(*form, *named);
         QCOMPARE(shown(), text);
         if (text.isNull()) return;
-        QCOMPARE(help::SharedSettings().colour, QColor(128, 255, 255));
-        QCOMPARE(help::SharedSettings().wrapWidth, 300);
+        const bool printing = window == "TReportSetup" || window == "TPreviewForm";
+        QCOMPARE(help::SharedSettings().colour, printing ? QColor(255, 255, 232) : QColor(128, 255, 255));
+        QCOMPARE(help::SharedSettings().wrapWidth, printing ? 200 : 300);
         QCOMPARE(help::SharedSettings().font, form->font());
     }
 
@@ -215,6 +275,8 @@ private slots:
         QTest::newRow("date selector") << "TDateSelector" << "MouseHelpButton";
         QTest::newRow("filter dialog") << "TFilterForm" << "MouseHelpButton";
         QTest::newRow("rebuild prompt") << "TAskRebuild" << "";
+        QTest::newRow("print report dialog") << "TReportSetup" << "MouseHelpButton";
+        QTest::newRow("preview window") << "TPreviewForm" << "MouseHelpButton";
     }
     void theHelpButtons() {
         QFETCH(QString, window);

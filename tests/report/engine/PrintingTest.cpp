@@ -10,6 +10,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -148,6 +149,7 @@ TEST_F(PdfPrinting, AReportBecomesARealPdf) {
     const QString text = readPdfText(file());
     for (int page = 1; page <= 3; ++page) EXPECT_TRUE(text.contains(QString("Sheet text %1").arg(page)));
     EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"list.pdf"}));
+    EXPECT_TRUE(QFileInfo(file()).permissions() & QFile::ReadOther);  // not left private as while it was written
 }
 
 TEST_F(PdfPrinting, LandscapeTurnsThePaper) {
