@@ -86,6 +86,10 @@ void TPopupHelpWindow::ShowFor(const TPopupHelpData& record, const QRect& contro
         deactivated_ = true;
         CloseHelp();
     }
+    // A modal dialog blocks the input of every window that is not its own: over one, the
+    // popup belongs to it for as long as it shows.
+    QWidget* owner = QApplication::activeModalWidget();
+    if (parentWidget() != owner) setParent(owner, windowFlags());
     helpRecord_ = &record;
     controlRect_ = controlRect;
     settings_ = settings;

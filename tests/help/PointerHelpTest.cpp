@@ -182,6 +182,34 @@ private slots:
 
     // "What's this?" from a real right click on the main window's grid; the screen is
     // kept as a picture when QUILLET_SHOTS names a folder.
+    // Over a modal dialog the popup takes the keys and the clicks, not the dialog under it.
+    void thePopupOverAModalDialogTakesTheInput() {
+        tasks::TDateSelector selector;
+        selector.setWindowModality(Qt::ApplicationModal);
+        selector.move(300, 100);
+        selector.show();
+        QVERIFY(QTest::qWaitForWindowActive(&selector));
+        auto& popup = help::SharedPopup();
+        for (const bool pointerHelp : {false, true}) {
+            if (pointerHelp) {
+                clickOn(*selector.MouseHelpButton);
+                QVERIFY(selector.PopupHelp1->Mask());
+                clickOn(*selector.OKButton);
+            } else {
+                clickAt(selector.OKButton->mapToGlobal(QPoint(5, 5)), "3");
+                QTRY_VERIFY(selector.WhatsThisMenu->isVisible());
+                clickAt(selector.WhatsThisMenu->mapToGlobal(
+                    selector.WhatsThisMenu->actionGeometry(selector.WhatsThisMenu->Whatsthis).center()));
+            }
+            QTRY_VERIFY(popup.isVisible());
+            QTRY_VERIFY(popup.isActiveWindow());
+            xdotool({"key", "Escape"});
+            QTRY_VERIFY(!popup.isVisible());
+            QVERIFY(selector.isVisible());  // the key was the popup's, not the dialog's Cancel
+            QTRY_VERIFY(selector.isActiveWindow());
+        }
+    }
+
     void whatsThisOverTheMainWindow() {
         QTemporaryDir dir;
         setProgramDirectory(dir.path());
