@@ -1,5 +1,7 @@
 #include "RepCanvas.h"
 
+#include "RepDevice.h"
+
 #include <cmath>
 
 namespace report {
@@ -58,6 +60,22 @@ QSizeF inchesOf(const QImage& image) {
 }  // namespace
 
 void TCanvasReport::surfaceReplaced() { toolsDirty_ = true; }
+
+void TCanvasReport::beginPrinterJob() {
+    TRepDevice& device = TRepDevice::instance();
+    device.SetDocumentName(Title());
+    device.BeginJob();
+    setSurface(&device.Canvas());
+    surfaceReplaced();
+    applyGeometry(device.Geometry());
+}
+
+void TCanvasReport::endPrinterJob() {
+    TRepDevice& device = TRepDevice::instance();
+    setSurface(nullptr);
+    if (Aborted()) device.AbortJob();
+    else device.EndJob();
+}
 
 QPen TCanvasReport::devicePen() const {
     const PenState& pen = Pen();

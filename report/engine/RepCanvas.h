@@ -30,6 +30,10 @@ protected:
 
     // Forgets what the surface was given, for a new surface or page.
     void surfaceReplaced();
+    // A job on the printer device, drawn on its canvas: begun under the report's title,
+    // ended, or given up when the run was aborted.
+    void beginPrinterJob();
+    void endPrinterJob();
 
 private:
     QPoint devicePoint(QPointF inches) const { return {xDevice(inches.x()), yDevice(inches.y())}; }

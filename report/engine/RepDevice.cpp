@@ -122,6 +122,16 @@ const TRepDeviceItem* TRepDevice::Item() {
     return index >= 0 ? &Devices()[index] : nullptr;
 }
 
+StatusValues TRepDevice::StatusTexts() {
+    StatusValues values;
+    if (const TRepDeviceItem* item = Item()) {
+        values.device = item->device;
+        values.driver = item->driver;
+        values.port = item->port;
+    }
+    return values;
+}
+
 DeviceMode* TRepDevice::DevMode() {
     Selected();
     return mode_ ? &*mode_ : nullptr;

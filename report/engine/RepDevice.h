@@ -2,6 +2,7 @@
 
 #include "PainterSurface.h"
 #include "RepDefine.h"
+#include "StatusFormat.h"
 
 #include <QPageLayout>
 #include <QPageSize>
@@ -63,6 +64,8 @@ public:
     void Select(int index);
     bool SelectPrinterByName(const QString& text, bool exact);
     const TRepDeviceItem* Item();
+    // The selected printer's names, for a status line.
+    StatusValues StatusTexts();
     DeviceMode* DevMode();  // null without a selected printer
     bool IsPdfDevice();
 

@@ -458,30 +458,12 @@ QImage TFilePrinter::RenderPage(int n, double dpi) {
 // --- Printing ---------------------------------------------------------------------------------
 
 StatusValues TFilePrinter::deviceTexts() const {
-    StatusValues values;
-    if (const TRepDeviceItem* item = TRepDevice::instance().Item()) {
-        values.device = item->device;
-        values.driver = item->driver;
-        values.port = item->port;
-    }
-    return values;
+    return TRepDevice::instance().StatusTexts();
 }
 
-void TFilePrinter::openOutput() {
-    TRepDevice& device = TRepDevice::instance();
-    device.SetDocumentName(Title());
-    device.BeginJob();
-    setSurface(&device.Canvas());
-    surfaceReplaced();
-    applyGeometry(device.Geometry());
-}
+void TFilePrinter::openOutput() { beginPrinterJob(); }
 
-void TFilePrinter::closeOutput() {
-    TRepDevice& device = TRepDevice::instance();
-    setSurface(nullptr);
-    if (Aborted()) device.AbortJob();
-    else device.EndJob();
-}
+void TFilePrinter::closeOutput() { endPrinterJob(); }
 
 void TFilePrinter::Print() {
     TRepDevice& device = TRepDevice::instance();

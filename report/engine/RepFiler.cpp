@@ -192,13 +192,7 @@ void TStreamReport::deviceOrientationChanged() {
 }
 
 StatusValues TStreamReport::deviceTexts() const {
-    StatusValues values;
-    if (const TRepDeviceItem* item = TRepDevice::instance().Item()) {
-        values.device = item->device;
-        values.driver = item->driver;
-        values.port = item->port;
-    }
-    return values;
+    return TRepDevice::instance().StatusTexts();
 }
 
 // --- State records ---------------------------------------------------------------------------

@@ -21,14 +21,8 @@ bool TPrinterReport::mayBegin() {
 }
 
 void TPrinterReport::openOutput() {
-    TRepDevice& device = TRepDevice::instance();
-    if (device.Printing()) throw EReportError(msg::DeviceAlreadyPrinting);
-    device.SetDocumentName(Title());
-    if (Orientation() != TOrientation::poDefault) device.SetOrientation(Orientation());
-    device.BeginJob();
-    setSurface(&device.Canvas());
-    surfaceReplaced();
-    applyGeometry(device.Geometry());
+    if (Orientation() != TOrientation::poDefault) TRepDevice::instance().SetOrientation(Orientation());
+    beginPrinterJob();
     firstPage_ = true;
 }
 
@@ -44,12 +38,7 @@ void TPrinterReport::startPage() {
     surfaceReplaced();
 }
 
-void TPrinterReport::closeOutput() {
-    TRepDevice& device = TRepDevice::instance();
-    setSurface(nullptr);
-    if (Aborted()) device.AbortJob();
-    else device.EndJob();
-}
+void TPrinterReport::closeOutput() { endPrinterJob(); }
 
 void TPrinterReport::deviceOrientationChanged() {
     TRepDevice& device = TRepDevice::instance();
@@ -59,13 +48,7 @@ void TPrinterReport::deviceOrientationChanged() {
 }
 
 StatusValues TPrinterReport::deviceTexts() const {
-    StatusValues values;
-    if (const TRepDeviceItem* item = TRepDevice::instance().Item()) {
-        values.device = item->device;
-        values.driver = item->driver;
-        values.port = item->port;
-    }
-    return values;
+    return TRepDevice::instance().StatusTexts();
 }
 
 }  // namespace report

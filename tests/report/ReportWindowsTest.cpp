@@ -21,7 +21,6 @@
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -534,9 +533,7 @@ private slots:
         for (int page = 1; page <= pageCount(preview.stream); ++page) {
             QImage screen;
             texts(preview.stream, page, &screen);
-            QProcess::execute("pdftoppm", {"-r", "96", "-f", QString::number(page), "-l", QString::number(page), "-png",
-                                           "-singlefile", pdf, dir->filePath("paper")});
-            const QImage paper = QImage(dir->filePath("paper.png")).convertToFormat(QImage::Format_RGB32);
+            const QImage paper = readPdfPage(pdf, page, dir->path());
             QCOMPARE(paper.size(), screen.size());
             if (!shots.isEmpty()) {
                 screen.save(QString("%1/sixty-preview-%2.png").arg(shots).arg(page));

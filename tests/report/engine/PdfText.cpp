@@ -23,3 +23,9 @@ PdfInfo readPdfInfo(const QString& file) {
 }
 
 QString readPdfText(const QString& file) { return run("pdftotext", {"-layout", file, "-"}); }
+
+QImage readPdfPage(const QString& file, int page, const QString& folder) {
+    run("pdftoppm", {"-r", "96", "-f", QString::number(page), "-l", QString::number(page), "-png", "-singlefile", file,
+                     folder + "/pdf-page"});
+    return QImage(folder + "/pdf-page.png").convertToFormat(QImage::Format_RGB32);
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QString>
 
 // What poppler's tools read from a PDF: its page count and paper, and its text laid out.
@@ -9,3 +10,5 @@ struct PdfInfo {
 };
 PdfInfo readPdfInfo(const QString& file);
 QString readPdfText(const QString& file);
+// One page of a PDF as pdftoppm draws it at 96 dpi (folder holds the picture meanwhile).
+QImage readPdfPage(const QString& file, int page, const QString& folder);

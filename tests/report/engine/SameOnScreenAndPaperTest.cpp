@@ -2,13 +2,13 @@
 // agree to within a pixel or two wherever something is drawn.
 
 #include "ImageReport.h"
+#include "PdfText.h"
 #include "PrinterSeam.h"
 #include "RepFiler.h"
 #include "RepPreview.h"
 #include "RepPrinter.h"
 
 #include <QBuffer>
-#include <QProcess>
 #include <QScrollArea>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -56,12 +56,6 @@ bool samplePage(TBaseReport& r, int page) {
     return page < 3;
 }
 
-QImage pdfPage(const QString& pdf, int page, const QString& folder) {
-    QProcess::execute("pdftoppm", {"-r", "96", "-f", QString::number(page), "-l", QString::number(page), "-png",
-                                   "-singlefile", pdf, folder + "/pdf-page"});
-    return QImage(folder + "/pdf-page.png").convertToFormat(QImage::Format_RGB32);
-}
-
 TEST(SameOnScreenAndPaper, ThePreviewAndThePdfAgree) {
     PrinterSeam printers(PrinterSeam::pdfOnly());
     QTemporaryDir dir;
@@ -92,7 +86,7 @@ TEST(SameOnScreenAndPaper, ThePreviewAndThePdfAgree) {
     for (int page = 1; page <= 3; ++page) {
         preview.ShowPage(page);
         const QImage screen = preview.PageImage();
-        const QImage paper = pdfPage(dir.filePath("sample.pdf"), page, dir.path());
+        const QImage paper = readPdfPage(dir.filePath("sample.pdf"), page, dir.path());
         ASSERT_EQ(paper.size(), screen.size());
         if (!shots.isEmpty()) {
             screen.save(QString("%1/sample-preview-%2.png").arg(shots).arg(page));
