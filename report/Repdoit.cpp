@@ -105,7 +105,8 @@ void TReportPrint::FormActivate() {
         ActiveReport->RunReport();
         if (recordCopies && !ActiveReport->Aborted()) printCopiesOfRecording(recording);
     } catch (const std::exception& error) {
-        // The run ended; what was made so far is not what the user asked for.
+        // The run ended with an error: the device gave up what was made, and the outcome
+        // says the list was not printed.
         ActiveReport->AbortReport();
         ui::errorBox(QString::fromUtf8(error.what()));
     }
@@ -122,6 +123,10 @@ void TReportPrint::FormActivate() {
 }
 
 void TReportPrint::printCopiesOfRecording(QIODevice& stream) {
+    // From here Cancel stops the printing of the copies.
+    ActiveReport = FilePrinter;
+    FilePrinter->setStatusLabel(Label1);
+    FilePrinter->setStatusFormat("Printing Page %p");
     FilePrinter->setStreamMode(TStreamMode::smUser);
     FilePrinter->setStream(&stream);
     FilePrinter->setTitle(TestPrinterReport->Title());

@@ -205,8 +205,10 @@ void TReportSetup::DoPrint() {
     CenterOnMainWindow(status);
 
     // The engine prints on the printer the system's dialogs chose: the same name first,
-    // else the first whose name holds it.
+    // else the first whose name holds it, from the printers there are now (a queue added
+    // since the last list is found too).
     TRepDevice& device = TRepDevice::instance();
+    device.Refresh();
     const QString name = PrinterDisplayName();
     if (!status.TestPrinterReport->SelectPrinterByName(name, true)) status.TestPrinterReport->SelectPrinterByName(name);
     const QPrinter& printer = ui::systemPrinter();

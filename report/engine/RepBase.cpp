@@ -104,6 +104,8 @@ void TBaseReport::RunReport() {
             while (OnPrintPage(*this, currentPage_) && !aborted_) StartNewPage();
         }
     } catch (...) {
+        // What the run made so far is not the report: the device discards it.
+        AbortReport();
         try {
             EndReport();
         } catch (...) {
@@ -199,7 +201,9 @@ void TBaseReport::UpdateStatus() {
     values.currentPage = currentPage_;
     values.firstPage = firstPage_;
     values.lastPage = lastPage_;
-    statusLabel_->setText(ExpandStatus(statusFormat_, values));
+    // A carriage return starts a new line of the label, as it does in the status texts.
+    QString text = ExpandStatus(statusFormat_, values);
+    statusLabel_->setText(text.replace("\r\n", "\n").replace('\r', '\n'));
     if (QCoreApplication::instance()) QCoreApplication::processEvents();
     sinceEvents_.start();
 }

@@ -321,7 +321,8 @@ protected:
     void setOutputMask(uint8_t mask) { outputMask_ = mask; }
     void setCurrentPage(int page) { currentPage_ = page; }
     void setRunning(bool running) { running_ = running; }
-    void setAborted(bool aborted) { aborted_ = aborted; }
+    // Output goes on after an aborted replay: not aborted, the page not suppressed.
+    void resumeOutput() { aborted_ = false, pageSuppressed_ = false; }
     bool pageSuppressed() const { return pageSuppressed_; }
     void releaseFonts() { fonts_.clear(); }
 

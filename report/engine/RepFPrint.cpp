@@ -168,13 +168,15 @@ void TFilePrinter::GoToPage(int n) {
 
 void TFilePrinter::ReplayPage() {
     setCurrentPage(page_.number);
-    setAborted(false);
     setOutputMask(AllDevices);
     setRunning(true);
     UpdateStatus();
+    // Printing on paper answers the window (its Cancel) as it goes; a picture of one page
+    // is drawn at once, with nothing else let in while the reader stands inside the page.
+    const bool answerWindow = deviceKind() == DeviceKind::Printer;
     for (uint8_t code = reader_->byte(); code != stream::PageEnd; code = reader_->byte()) {
         perform(code);
-        keepAlive();
+        if (answerWindow) keepAlive();
     }
 }
 
@@ -424,6 +426,7 @@ void TFilePrinter::replayOrientation(TOrientation orientation) {
 QImage TFilePrinter::RenderPage(int n, double dpi) {
     requireStopped();
     setStartTime(QDateTime::currentDateTime());
+    resumeOutput();
     openStream();
     QImage image;
     try {
@@ -474,6 +477,7 @@ void TFilePrinter::Print() {
     requireStopped();
     WaitCursor wait;
     setStartTime(QDateTime::currentDateTime());
+    resumeOutput();
     openStream();
     try {
         applyHeaderToDevice();
@@ -501,7 +505,7 @@ void TFilePrinter::Print() {
         }
     } catch (...) {
         setRunning(false);
-        setAborted(true);
+        AbortReport();
         try {
             closeOutput();
         } catch (...) {

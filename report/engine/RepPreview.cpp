@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStyle>
 
@@ -102,7 +103,6 @@ void TFilePreview::Start() {
     setDeviceOffset(0, 0);
     openStream();
     running_ = true;
-    setAborted(false);
     ShowPage(1);
 }
 
@@ -132,7 +132,10 @@ void TFilePreview::RedrawPage() {
 }
 
 void TFilePreview::ShowPage(int n) {
-    if (!running_) return;
+    // One page at a time: a request that arrives while a page is drawn is passed over.
+    if (!running_ || drawingPage_) return;
+    const QScopedValueRollback drawing(drawingPage_, true);
+    resumeOutput();
     const int shadow = monochrome_ ? 0 : shadowDepth_;
     const int vertical = verticalRulerSize(), horizontal = horizontalRulerSize();
     setDeviceOffset(vertical, horizontal);

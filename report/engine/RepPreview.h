@@ -86,7 +86,7 @@ private:
     TRulerType rulerType_ = TRulerType::rtNone;
     int pageInc_ = 1;
 
-    bool running_ = false;
+    bool running_ = false, drawingPage_ = false;
     double dpiX_ = 96, dpiY_ = 96;
     int scrollBarWidth_ = 0, scrollBarHeight_ = 0, borderWidth_ = 0, borderHeight_ = 0;
     QImage bitmap_;

@@ -17,6 +17,7 @@
 
 #include <QBuffer>
 #include <QCheckBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrintDialog>
@@ -84,7 +85,7 @@ void atPageTwo(std::function<void(TReportPrint&)> action) {
     when([] {
              const TReportPrint* status = modal<TReportPrint>();
              if (!status || !status->Label1->text().startsWith("Printing Page ")) return false;
-             return status->Label1->text().section(' ', 2).section('\r', 0, 0).toInt() >= 2;
+             return status->Label1->text().section(' ', 2).section('\n', 0, 0).toInt() >= 2;
          },
          [action] { action(*modal<TReportPrint>()); });
 }
@@ -197,7 +198,7 @@ private slots:
         add(w, {"No date", "", "", "", "", false});
         add(w, {"Impossible", "20241399", "25:99", "", "", false});
         const Outcome outcome = printList(w, [](TReportSetup& s) { s.TitleField->setText("My week"); });
-        QCOMPARE(outcome.status, QString("\rPreview Ready!"));
+        QCOMPARE(outcome.status, QString("\nPreview Ready!"));
         QVERIFY(outcome.previewShown);
         QCOMPARE(outcome.pageLabel, QString("Page 1 of 1"));
         QImage page;
@@ -328,30 +329,40 @@ private slots:
         });
         QCOMPARE(caption, QString("Preview Status"));
         QCOMPARE(button, QString("Stop"));
-        QVERIFY(outcome.status.startsWith("\rPreview Stopped at page "));
+        QVERIFY(outcome.status.startsWith("\nPreview Stopped at page "));
         const int pages = pageCount(outcome.stream);
-        QCOMPARE(outcome.status, QString("\rPreview Stopped at page %1!").arg(pages));
+        QCOMPARE(outcome.status, QString("\nPreview Stopped at page %1!").arg(pages));
         QVERIFY2(pages >= 2 && pages < 30, qPrintable(QString::number(pages)));  // the whole list takes 36
         QVERIFY(outcome.previewShown);
     }
 
+    // With copies the PDF device prints a recording of the list: Cancel stops that too.
     void cancellingAPrintWritesNoPdf() {
         TMainScreen w;
         start(w);
         for (int i = 0; i < 2000; ++i) add(w, {QString("Task %1").arg(i), "20270101", "", "", "", false});
         const QString pdf = dir->filePath("cancelled.pdf");
-        ui::systemPrinter().setOutputFileName(pdf);
-        onNext<QPrintDialog>([](QPrintDialog& dialog) { dialog.accept(); });
-        QString caption;
-        const Outcome outcome = printList(w, {}, false, [&](TReportPrint& status) {
-            caption = status.windowTitle();
-            status.CancelButton->click();
-        });
-        QCOMPARE(caption, QString("Print Status"));
-        QCOMPARE(outcome.status, QString("\rPrint Canceled!"));
-        QVERIFY(boxes.contains("Cancel Printing?"));
-        QVERIFY(!outcome.previewShown);
-        QVERIFY(!QFile::exists(pdf));
+        QPrinter& printer = ui::systemPrinter();
+        printer.setOutputFileName(pdf);
+        for (const int copies : {1, 2}) {
+            printer.setCopyCount(copies);
+            onNext<QPrintDialog>([](QPrintDialog& dialog) { dialog.accept(); });
+            QString caption;
+            const Outcome outcome = printList(w, {}, false, [&](TReportPrint& status) {
+                caption = status.windowTitle();
+                if (copies == 1) return status.CancelButton->click();
+                // With copies, Cancel comes once the recorded list is being printed.
+                when([&status] { return status.FilePrinter->Printing() && status.FilePrinter->CurrentPage() >= 2; },
+                     [&status] { status.CancelButton->click(); });
+            });
+            QCOMPARE(caption, QString("Print Status"));
+            QCOMPARE(outcome.status, QString("\nPrint Canceled!"));
+            QVERIFY(boxes.contains("Cancel Printing?"));
+            QVERIFY(!outcome.previewShown);
+            QVERIFY(!QFile::exists(pdf));
+            QCOMPARE(QDir(dir->path()).entryList({"*.pdf", ".quillet*"}, QDir::Files | QDir::Hidden), QStringList());
+        }
+        printer.setCopyCount(1);
     }
 
     void printingToPdfHonoursCopiesAndPages() {
@@ -364,7 +375,7 @@ private slots:
         onNext<QPrintDialog>([](QPrintDialog& dialog) { dialog.accept(); });
         const QString status = printList(w, {}, false).status;
         QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join('|')));
-        QCOMPARE(status, QString("\rPrint Completed!"));
+        QCOMPARE(status, QString("\nPrint Completed!"));
         const int pages = readPdfInfo(pdf).pages;
         QVERIFY(pages >= 3);
         const QString text = readPdfText(pdf);
@@ -376,7 +387,7 @@ private slots:
         printer.setPrintRange(QPrinter::PageRange);
         printer.setFromTo(2, 3);
         onNext<QPrintDialog>([](QPrintDialog& dialog) { dialog.accept(); });
-        QCOMPARE(printList(w, {}, false).status, QString("\rPrint Completed!"));
+        QCOMPARE(printList(w, {}, false).status, QString("\nPrint Completed!"));
         QCOMPARE(readPdfInfo(pdf).pages, 4);
         QStringList order;
         for (const QString& line : readPdfText(pdf).split('\n'))
@@ -527,7 +538,7 @@ private slots:
         const QString pdf = dir->filePath("sixty.pdf");
         ui::systemPrinter().setOutputFileName(pdf);
         onNext<QPrintDialog>([](QPrintDialog& dialog) { dialog.accept(); });
-        QCOMPARE(printList(w, options, false).status, QString("\rPrint Completed!"));
+        QCOMPARE(printList(w, options, false).status, QString("\nPrint Completed!"));
         QCOMPARE(readPdfInfo(pdf).pages, pageCount(preview.stream));
         const QString shots = qEnvironmentVariable("QUILLET_SHOTS");
         for (int page = 1; page <= pageCount(preview.stream); ++page) {

@@ -303,7 +303,7 @@ TEST(Status, TheLabelShowsThePageAsTheRunGoes) {
     report.OnNewPage = [&](TBaseReport&) { seen << label.text(); };
     report.OnPrintPage = [](TBaseReport&, int page) { return page < 2; };
     report.RunReport();
-    EXPECT_EQ(seen, QStringList({"Page 1\rworking", "Page 2\rworking"}));
+    EXPECT_EQ(seen, QStringList({"Page 1\nworking", "Page 2\nworking"}));  // a carriage return breaks the line
 }
 
 }  // namespace

@@ -224,6 +224,18 @@ TEST_F(PdfPrinting, ARecordedStreamPrintsPageByPageWithCopies) {
     TRepDevice::instance().SetCollate(false);
 }
 
+TEST_F(PdfPrinting, AnErrorInTheReportLeavesNoFile) {
+    TPrinterReport report;
+    report.OnPrintPage = [](TBaseReport& r, int page) {
+        r.PrintLeftAligned("text", 1.0);
+        if (page == 2) throw EReportError("the list ran out");
+        return true;
+    };
+    EXPECT_EQ(errorOf([&] { report.RunReport(); }), "the list ran out");
+    EXPECT_TRUE(report.Aborted());
+    EXPECT_TRUE(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
 TEST_F(PdfPrinting, AnUnwritableFolderIsAClearError) {
     TRepDevice::instance().SetOutputFile("/nonexistent/folder/list.pdf");
     TPrinterReport report;
