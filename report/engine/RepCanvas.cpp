@@ -265,7 +265,10 @@ void TCanvasReport::graphicOut(stream::Code code, const QImage& image, const QRe
     QImage picture = image;
     if (code == stream::BrushCopy) {
         // The source part, with the given colour taking the brush's colour.
-        picture = image.copy(source.isValid() ? source : image.rect()).convertToFormat(QImage::Format_RGB32);
+        // Only the part that lies inside the picture: a stream may name any rectangle.
+        const QRect part = source.isValid() ? source.intersected(image.rect()) : image.rect();
+        if (part.isEmpty()) return;
+        picture = image.copy(part).convertToFormat(QImage::Format_RGB32);
         const QRgb from = toQColor(colour).rgb(), to = toQColor(Brush().colour).rgb();
         for (int y = 0; y < picture.height(); ++y)
             for (int x = 0; x < picture.width(); ++x)

@@ -406,7 +406,7 @@ private slots:
         bool printNowFocused = false;
         onNext<TReportSetup>([&](TReportSetup& setup) {
             title = setup.TitleField->text();
-            printNowFocused = QApplication::focusWidget() == setup.PrintNow;
+            printNowFocused = setup.focusWidget() == setup.PrintNow;  // whether or not the window is active yet
             setup.TitleField->setText("Not kept");
             setup.reject();  // leaving any other way than Cancel or Esc keeps nothing
         });
@@ -457,7 +457,7 @@ private slots:
         onNext<TReportSetup>([&kept](TReportSetup& setup) {
             setup.TitleField->setText("Tasks \u6F22");
             setup.PreviewButton->click();
-            kept = setup.TitleField->text() == "Tasks \u6F22" && setup.TitleField->hasFocus();
+            kept = setup.TitleField->text() == "Tasks \u6F22" && setup.focusWidget() == setup.TitleField;
             setup.CancelButton->click();
         });
         w.PrintButton->click();
