@@ -114,12 +114,14 @@ void TReportPrint::FormActivate() {
     runOver_ = true;
     CancelButton->setText("OK");
     CancelButton->setDefault(true);
-    QString outcome;
-    if (runAborted_) outcome = ToPrinter ? "\rPrint Canceled!" : "\rPreview Canceled!";
-    else if (StopRequested) outcome = "\rPreview Stopped at page %p!";
-    else outcome = ToPrinter ? "\rPrint Completed!" : "\rPreview Ready!";
-    ActiveReport->setStatusFormat(outcome);
+    ActiveReport->setStatusFormat(OutcomeText());
     ActiveReport->UpdateStatus();
+}
+
+QString TReportPrint::OutcomeText() const {
+    if (runAborted_) return ToPrinter ? "\rPrint Canceled!" : "\rOn-Screen List Canceled!";
+    if (StopRequested) return "\rOn-Screen List Stopped at page %p!";
+    return ToPrinter ? "\rPrint Completed!" : "\rOn-Screen List Ready!";
 }
 
 void TReportPrint::printCopiesOfRecording(QIODevice& stream) {

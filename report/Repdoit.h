@@ -53,6 +53,8 @@ public:
     void HandleMemo(report::TBaseReport& report);
     void DoTextRect(report::TBaseReport& report, const QString& text, double width);
     void CancelButtonClick();
+    // What the status line says once the run is over (%p: the last page made).
+    QString OutcomeText() const;
 
     // The lines the note shows when wrapped at the memo's width in the window's font.
     QStringList NoteLines(const QString& note) const;

@@ -198,7 +198,7 @@ private slots:
         add(w, {"No date", "", "", "", "", false});
         add(w, {"Impossible", "20241399", "25:99", "", "", false});
         const Outcome outcome = printList(w, [](TReportSetup& s) { s.TitleField->setText("My week"); });
-        QCOMPARE(outcome.status, QString("\nPreview Ready!"));
+        QCOMPARE(outcome.status, QString("\nOn-Screen List Ready!"));
         QVERIFY(outcome.previewShown);
         QCOMPARE(outcome.pageLabel, QString("Page 1 of 1"));
         QImage page;
@@ -329,9 +329,9 @@ private slots:
         });
         QCOMPARE(caption, QString("Preview Status"));
         QCOMPARE(button, QString("Stop"));
-        QVERIFY(outcome.status.startsWith("\nPreview Stopped at page "));
+        QVERIFY(outcome.status.startsWith("\nOn-Screen List Stopped at page "));
         const int pages = pageCount(outcome.stream);
-        QCOMPARE(outcome.status, QString("\nPreview Stopped at page %1!").arg(pages));
+        QCOMPARE(outcome.status, QString("\nOn-Screen List Stopped at page %1!").arg(pages));
         QVERIFY2(pages >= 2 && pages < 30, qPrintable(QString::number(pages)));  // the whole list takes 36
         QVERIFY(outcome.previewShown);
     }
