@@ -25,7 +25,8 @@ public:
 // Formats with the patterns the program uses: d dd ddd dddd (day, names), ddddd (short
 // date form), dddddd (long date form), m mm mmm mmmm (month, names), yy yyyy, h hh, n nn
 // (minutes; m right after an hour means minutes too), s ss, am/pm (lower-case words as
-// written), AM/PM and ampm (the locale's words), t (short time form), tt (long time form); other text stands as it is.
+// written), AM/PM and ampm (the locale's words), t (short time form), tt (long time
+// form); other text stands as it is.
 QString FormatDateTime(const QString& pattern, const QDateTime& when);
 
 }  // namespace ui

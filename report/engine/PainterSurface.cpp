@@ -1,10 +1,36 @@
 #include "PainterSurface.h"
 
+#include "RepDefine.h"
+
 #include <QImage>
 #include <cmath>
 #include <vector>
 
 namespace report {
+
+PageGeometry SheetGeometry(QSizeF inches, double dpiX, double dpiY) {
+    PageGeometry sheet;
+    sheet.dpiX = dpiX;
+    sheet.dpiY = dpiY;
+    sheet.physicalWidth = sheet.printableWidth = Round(inches.width() * dpiX);
+    sheet.physicalHeight = sheet.printableHeight = Round(inches.height() * dpiY);
+    return sheet;
+}
+
+QImage PictureAt(QSize pixels, double dpiX, double dpiY) {
+    QImage picture(pixels.expandedTo({1, 1}), QImage::Format_RGB32);
+    picture.setDotsPerMeterX(Round(dpiX / 0.0254));
+    picture.setDotsPerMeterY(Round(dpiY / 0.0254));
+    return picture;
+}
+
+QImage SheetPicture(const PageGeometry& sheet) {
+    QImage picture = PictureAt({sheet.physicalWidth, sheet.physicalHeight}, sheet.dpiX, sheet.dpiY);
+    picture.fill(Qt::white);
+    return picture;
+}
+
+QImage MeasuringPicture(const PageGeometry& sheet) { return PictureAt({1, 1}, sheet.dpiX, sheet.dpiY); }
 
 PainterSurface::PainterSurface(QPaintDevice* device, const PageGeometry& geometry)
     : device_(device), geometry_(geometry), painter_(device) {

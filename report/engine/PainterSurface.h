@@ -7,6 +7,17 @@
 
 namespace report {
 
+// The geometry of a whole sheet of that many inches seen at those resolutions: nothing of
+// it is unprintable, so positions count from its corner.
+PageGeometry SheetGeometry(QSizeF inches, double dpiX, double dpiY);
+// A picture of that many pixels that knows its resolution, so that fonts are sized and
+// measured for it; not filled.
+QImage PictureAt(QSize pixels, double dpiX, double dpiY);
+// A white picture of the sheet at its resolution.
+QImage SheetPicture(const PageGeometry& sheet);
+// One pixel at the sheet's resolution: enough to measure fonts on.
+QImage MeasuringPicture(const PageGeometry& sheet);
+
 // A drawing surface on a QPainter: a QPrinter for paper and PDF, a QImage for the preview
 // and for tests. The painter is active for the surface's whole life.
 class PainterSurface : public DrawSurface {

@@ -496,7 +496,7 @@ void TBaseReport::fillShade(const TabStop& stop, int shade) {
     shapeOut(stream::ShadeRect, toUnits(stop.position), toUnits(lineTopInches()), toUnits(stop.position + stop.width),
              toUnits(lineBottomInches()));
     pen_ = pen;
-    penChanged();
+    stateChanged();
     brush_ = brush;
     stateChanged();
     setTextBKMode(mode);
@@ -511,7 +511,7 @@ void TBaseReport::drawBoxSide(bool draw, int width, QPointF from, QPointF to) {
     LineTo(toUnits(to.x()), toUnits(to.y()));
     if (ownPen) {
         pen_ = pen;
-        penChanged();
+        stateChanged();
     }
 }
 
@@ -596,10 +596,8 @@ void TBaseReport::PrintClipped(const QRect& rect, double x, double y, const QStr
 
 void TBaseReport::SetPen(ColorRef colour, PenStyle style, int width, PenMode mode) {
     pen_ = PenState{colour, style, width, mode};
-    penChanged();
+    stateChanged();
 }
-
-void TBaseReport::penChanged() { stateChanged(); }
 
 void TBaseReport::SetBrush(ColorRef colour, BrushStyle style, const QImage& bitmap) {
     brush_ = BrushState{colour, style, bitmap};
@@ -758,9 +756,9 @@ void TBaseReport::PassThroughData(const QByteArray& data) {
     if (outputOn()) passThroughOut(data, false);
 }
 
-bool TBaseReport::SelectBin(const QString& name) {
+bool TBaseReport::SelectBin(const QString&) {
     requireStopped();
-    return selectBinOnDevice(name);
+    return false;
 }
 
 }  // namespace report

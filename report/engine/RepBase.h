@@ -252,7 +252,6 @@ protected:
     virtual void closeOutput() = 0;
     virtual void deviceOrientationChanged() {}
     virtual StatusValues deviceTexts() const;
-    virtual bool selectBinOnDevice(const QString&) { return false; }
 
     // Drawing operations, lengths in inches; called only when output is not suppressed.
     virtual void textOut(stream::Code code, const QString& text, double x) = 0;  // left, right, centred
@@ -305,7 +304,6 @@ protected:
     double fontHeightInches() const { return font_.height; }
     FontDescription& fontDescription() { return font_; }
     void fontChanged();
-    void penChanged();
     void setTextBKModeQuietly(TBKMode mode) { textBKMode_ = mode; }
     ColorRef backgroundColour() const { return backgroundColour_; }
     double cursorXInches() const { return cursorX_; }

@@ -185,21 +185,14 @@ PageGeometry TRepDevice::Geometry() {
     requireSelection();
     if (!DevMode()) throw EReportError(msg::InvalidPrinter);
     const QSizeF inches = QPageLayout(mode_->paper, mode_->orientation, QMarginsF()).fullRect(QPageLayout::Inch).size();
-    PageGeometry geometry;
-    geometry.dpiX = geometry.dpiY = JobResolution;
-    geometry.physicalWidth = geometry.printableWidth = Round(inches.width() * JobResolution);
-    geometry.physicalHeight = geometry.printableHeight = Round(inches.height() * JobResolution);
-    return geometry;
+    return SheetGeometry(inches, JobResolution, JobResolution);
 }
 
 TRepCanvas& TRepDevice::Canvas() {
     if (printing_) return *drawing_;
     if (!information_) {
         const PageGeometry geometry = Geometry();
-        informationImage_ = std::make_unique<QImage>(1, 1, QImage::Format_RGB32);
-        const int dotsPerMeter = Round(JobResolution / 0.0254);
-        informationImage_->setDotsPerMeterX(dotsPerMeter);
-        informationImage_->setDotsPerMeterY(dotsPerMeter);
+        informationImage_ = std::make_unique<QImage>(MeasuringPicture(geometry));
         information_ = std::make_unique<TRepCanvas>(this, informationImage_.get(), geometry);
     }
     return *information_;

@@ -4,28 +4,15 @@
 #include "PainterSurface.h"
 #include "RepDevice.h"
 #include "TextMacros.h"
+#include "WaitCursor.h"
 
-#include <QApplication>
 #include <QBuffer>
 #include <QFile>
+#include <QScopeGuard>
 
 namespace report {
 
 namespace {
-
-// The hourglass while a job or a page is prepared.
-class WaitCursor {
-public:
-    WaitCursor() {
-        if (qobject_cast<QApplication*>(QCoreApplication::instance())) QApplication::setOverrideCursor(Qt::WaitCursor), on_ = true;
-    }
-    ~WaitCursor() {
-        if (on_) QApplication::restoreOverrideCursor();
-    }
-
-private:
-    bool on_ = false;
-};
 
 // No paper is larger; a larger page is a damaged stream, not a reason to allocate gigabytes.
 bool plausiblePaper(double width, double height) { return width > 0 && height > 0 && width <= 50 && height <= 50; }
@@ -423,39 +410,31 @@ void TFilePrinter::replayOrientation(TOrientation orientation) {
     if (orientation != TOrientation::poDefault && device.DevMode()) device.SetOrientation(orientation);
 }
 
+void TFilePrinter::ReplayOnto(QImage& picture, const PageGeometry& sheet, const std::function<void()>& first) {
+    PainterSurface surface(&picture, sheet);
+    setSurface(&surface);
+    const auto done = qScopeGuard([this] {
+        setSurface(nullptr);
+        setRunning(false);
+        releaseFonts();
+    });
+    surfaceReplaced();
+    applyGeometry(sheet);
+    if (first) first();
+    ReplayPage();
+}
+
 QImage TFilePrinter::RenderPage(int n, double dpi) {
     requireStopped();
     setStartTime(QDateTime::currentDateTime());
     resumeOutput();
     openStream();
-    QImage image;
-    try {
-        GoToPage(n);
-        PageGeometry geometry;
-        geometry.dpiX = geometry.dpiY = dpi;
-        geometry.physicalWidth = geometry.printableWidth = Round(page_.width * dpi);
-        geometry.physicalHeight = geometry.printableHeight = Round(page_.height * dpi);
-        image = QImage(std::max(1, geometry.physicalWidth), std::max(1, geometry.physicalHeight), QImage::Format_RGB32);
-        image.setDotsPerMeterX(Round(dpi / 0.0254));
-        image.setDotsPerMeterY(Round(dpi / 0.0254));
-        image.fill(Qt::white);
-        PainterSurface surface(&image, geometry);
-        setSurface(&surface);
-        surfaceReplaced();
-        applyGeometry(geometry);
-        ReplayPage();
-    } catch (...) {
-        setSurface(nullptr);
-        setRunning(false);
-        releaseFonts();
-        closeStream();
-        throw;
-    }
-    setSurface(nullptr);
-    setRunning(false);
-    releaseFonts();
-    closeStream();
-    return image;
+    const auto close = qScopeGuard([this] { closeStream(); });
+    GoToPage(n);
+    const PageGeometry sheet = SheetGeometry({page_.width, page_.height}, dpi, dpi);
+    QImage picture = SheetPicture(sheet);
+    ReplayOnto(picture, sheet);
+    return picture;
 }
 
 // --- Printing ---------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "StreamIO.h"
 
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -62,11 +63,13 @@ protected:
     // Opens the stream and reads its job header.
     void openStream();
     void closeStream();
-    bool streamOpen() const { return reader_ != nullptr; }
     // Moves to page n by the page links, or to the last page reached on the way.
     void GoToPage(int n);
     // Replays the current page's records up to its end.
     void ReplayPage();
+    // Replays the current page onto the picture, seen as the sheet describes; first draws
+    // what lies under the page's records once the picture is the surface.
+    void ReplayOnto(QImage& picture, const PageGeometry& sheet, const std::function<void()>& first = {});
     int currentPageNumber() const { return page_.number; }
     bool hasNextPage() const { return page_.next != 0; }
     bool hasPreviousPage() const { return page_.previous != 0; }

@@ -71,14 +71,8 @@ void TStreamReport::measureOnDevice() {
     }
     const auto* form = qobject_cast<const QWidget*>(parent());
     if (!form) throw EReportError(msg::OwnerNotForm);
-    PageGeometry geometry;
-    geometry.dpiX = form->logicalDpiX();
-    geometry.dpiY = form->logicalDpiY();
-    geometry.physicalWidth = geometry.printableWidth = Round(8.5 * geometry.dpiX);
-    geometry.physicalHeight = geometry.printableHeight = Round(11 * geometry.dpiY);
-    screen_ = std::make_unique<QImage>(1, 1, QImage::Format_RGB32);
-    screen_->setDotsPerMeterX(Round(geometry.dpiX / 0.0254));
-    screen_->setDotsPerMeterY(Round(geometry.dpiY / 0.0254));
+    const PageGeometry geometry = SheetGeometry({8.5, 11}, form->logicalDpiX(), form->logicalDpiY());
+    screen_ = std::make_unique<QImage>(MeasuringPicture(geometry));
     screenSurface_ = std::make_unique<PainterSurface>(screen_.get(), geometry);
     setSurface(screenSurface_.get());
     applyGeometry(geometry);

@@ -2,6 +2,7 @@
 
 #include "MessageBoxes.h"
 #include "PainterSurface.h"
+#include "WaitCursor.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -16,12 +17,6 @@ namespace report {
 namespace {
 
 constexpr int RulerSize = 20;
-
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 }  // namespace
 
@@ -152,33 +147,10 @@ void TFilePreview::ShowPage(int n) {
     const int m = Round(margin);
     const int width = Round(dpiX_ * pageWidthInches() * zoom) + shadow + vertical;
     const int height = Round(dpiY_ * pageHeightInches() * zoom) + shadow + horizontal;
-    bitmap_ = QImage(std::max(1, width), std::max(1, height), QImage::Format_RGB32);
-    bitmap_.setDotsPerMeterX(Round(dpiX_ / 0.0254));
-    bitmap_.setDotsPerMeterY(Round(dpiY_ / 0.0254));
+    bitmap_ = PictureAt({width, height}, dpiX_, dpiY_);
     drawPageFrame(shadow);
     drawRulers();
-
-    PageGeometry geometry;
-    geometry.dpiX = dpiX_;
-    geometry.dpiY = dpiY_;
-    geometry.physicalWidth = geometry.printableWidth = Round(pageWidthInches() * dpiX_);
-    geometry.physicalHeight = geometry.printableHeight = Round(pageHeightInches() * dpiY_);
-    {
-        PainterSurface surface(&bitmap_, geometry);
-        setSurface(&surface);
-        surfaceReplaced();
-        applyGeometry(geometry);
-        drawGrid();
-        try {
-            ReplayPage();
-        } catch (...) {
-            setSurface(nullptr);
-            releaseFonts();
-            throw;
-        }
-        setSurface(nullptr);
-    }
-    releaseFonts();
+    ReplayOnto(bitmap_, SheetGeometry({pageWidthInches(), pageHeightInches()}, dpiX_, dpiY_), [this] { drawGrid(); });
     if (monochrome_) bitmap_ = bitmap_.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither).convertToFormat(QImage::Format_RGB32);
 
     image_->setGeometry(m, m, bitmap_.width(), bitmap_.height());

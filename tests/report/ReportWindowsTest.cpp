@@ -14,6 +14,7 @@
 #include "Repdoit.h"
 #include "SharedRoutines.h"
 #include "TableCursor.h"
+#include "../support/NextDialog.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -36,32 +37,6 @@ struct Task {
     QString description, date, time, keys, note;
     bool done = false;
 };
-
-// Polls every few milliseconds until ready() holds, then runs act() once. Neither may wait:
-// they run inside whatever event loop is turning, the report's own included.
-void when(std::function<bool()> ready, std::function<void()> act) {
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, ready, act] {
-        if (!ready()) return;
-        timer->stop();
-        timer->deleteLater();
-        act();
-    });
-    timer->start();
-}
-
-// The modal window of class T on screen, if that is what is on screen.
-template <class T>
-T* modal() {
-    auto* window = qobject_cast<T*>(QApplication::activeModalWidget());
-    return window && window->isVisible() ? window : nullptr;
-}
-
-template <class T>
-void onNext(std::function<void(T&)> action) {
-    when([] { return modal<T>() != nullptr; }, [action] { action(*modal<T>()); });
-}
 
 // What one pass through the Print Report dialog gave.
 struct Outcome {

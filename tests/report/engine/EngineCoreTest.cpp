@@ -237,14 +237,20 @@ TEST(Run, AbortingDrawsNothingMoreAndTheRunCompletes) {
 TEST(Run, PagesOutsideTheRangeAreSuppressed) {
     ImageReport report;
     report.setFirstPage(2);
+    report.setLastPage(2);
     report.OnPrintPage = [](TBaseReport& r, int page) {
         r.SelectFont("Arial", 10);
-        r.PrintLeftAligned(QString("page %1").arg(page), 1.0);
+        r.MoveCursor(1.0, page);  // each page at a height of its own on the one picture
+        r.PrintLeftAligned("page", 1.0);
+        r.DrawRectangle(5.0, page - 0.2, 6.0, page);
         return page < 3;
     };
     report.RunReport();
     EXPECT_EQ(report.CurrentPage(), 3);
-    EXPECT_GT(countInk(report.image()), 0);  // pages 2 and 3 drew on the one page in memory
+    for (int page = 1; page <= 3; ++page) {
+        const QRect band(0, int((page - 0.3) * 96), 816, int(0.4 * 96));
+        EXPECT_EQ(countInk(report.image(), band) > 0, page == 2) << "page " << page;
+    }
 }
 
 TEST(Run, CallsOutsideARunAndTwiceInARunAreRefused) {

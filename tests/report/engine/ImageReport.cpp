@@ -12,14 +12,8 @@ void ImageReport::run(const std::function<void(ImageReport&)>& body) {
 }
 
 void ImageReport::openOutput() {
-    PageGeometry geometry;
-    geometry.dpiX = geometry.dpiY = dpi_;
-    geometry.physicalWidth = geometry.printableWidth = Round(inches_.width() * dpi_);
-    geometry.physicalHeight = geometry.printableHeight = Round(inches_.height() * dpi_);
-    image_ = QImage(geometry.physicalWidth, geometry.physicalHeight, QImage::Format_RGB32);
-    image_.setDotsPerMeterX(Round(dpi_ / 0.0254));
-    image_.setDotsPerMeterY(Round(dpi_ / 0.0254));
-    image_.fill(Qt::white);
+    const PageGeometry geometry = SheetGeometry(inches_, dpi_, dpi_);
+    image_ = SheetPicture(geometry);
     surface_ = std::make_unique<PainterSurface>(&image_, geometry);
     setSurface(surface_.get());
     surfaceReplaced();
