@@ -10,18 +10,6 @@ namespace help {
 
 namespace {
 
-// The controls of the form's own window that carry a name, outermost first.
-QList<QWidget*> namedControls(QWidget& parent) {
-    QList<QWidget*> found;
-    for (QObject* child : parent.children()) {
-        auto* widget = qobject_cast<QWidget*>(child);
-        if (!widget || widget->isWindow()) continue;
-        if (!widget->objectName().isEmpty() && !widget->objectName().startsWith("qt_")) found << widget;
-        found << namedControls(*widget);
-    }
-    return found;
-}
-
 // Where a context menu request's position is counted from: a scrolling control counts
 // from its viewport.
 QPoint toGlobal(QWidget* control, const QPoint& pos) {
@@ -50,9 +38,9 @@ TPopupHelp* CreateFormHelp(QWidget& form, const QString& windowClass) {
     return help;
 }
 
-TWhatsThisMenu* BindWhatsThis(QWidget& form, TPopupHelp& help) {
+TWhatsThisMenu* BindWhatsThis(QWidget& form, TPopupHelp& help, std::initializer_list<QWidget*> controls) {
     auto* menu = new TWhatsThisMenu(form, help);
-    for (QWidget* control : namedControls(form)) {
+    for (QWidget* control : controls) {
         control->setContextMenuPolicy(Qt::CustomContextMenu);
         QObject::connect(control, &QWidget::customContextMenuRequested, menu,
                          [menu, control](const QPoint& pos) { menu->PopupFor(control, toGlobal(control, pos)); });

@@ -59,7 +59,9 @@ TPreviewForm::TPreviewForm(QWidget* parent) : QDialog(parent) {
                          {HelpButton, "HelpButton"}, {MouseHelpButton, "MouseHelpButton"}, {CloseButton, "CloseButton"}});
 
     PopupHelp1 = help::CreateFormHelp(*this, "TPreviewForm");
-    WhatsThisMenu = help::BindWhatsThis(*this, *PopupHelp1);
+    WhatsThisMenu = help::BindWhatsThis(*this, *PopupHelp1,
+                                        {ScrollBox1, sbZoomIn, sbZoomOut, sbZoomPageWidth, sbZoomPage, sbPrevPage,
+                                         sbNextPage, PageLabel, HelpButton, MouseHelpButton, CloseButton});
     help::BindHelpButton(*MouseHelpButton, *PopupHelp1);
 
     FilePreview1 = new TFilePreview(this);

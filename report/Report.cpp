@@ -107,7 +107,10 @@ TReportSetup::TReportSetup(dataset::TTable& table, TStoreBridge& store, QWidget*
                          {PreviewButton, "PreviewButton"}, {PrintSetup, "PrintSetup"}, {HelpButton, "HelpButton"},
                          {MouseHelpButton, "MouseHelpButton"}, {CancelButton, "CancelButton"}});
     PopupHelp1 = help::CreateFormHelp(*this, "TReportSetup");
-    WhatsThisMenu = help::BindWhatsThis(*this, *PopupHelp1);
+    WhatsThisMenu = help::BindWhatsThis(*this, *PopupHelp1,
+                                        {ReportContentsLabel, PrintMemoBox, PrintCheckBox, DoubleSpace, TitleFieldLabel,
+                                         TitleField, PrintNow, PreviewButton, PrintSetup, HelpButton, MouseHelpButton,
+                                         CancelButton});
     help::BindHelpButton(*MouseHelpButton, *PopupHelp1);
     connect(PrintNow, &QPushButton::clicked, this, &TReportSetup::PrintNowClick);
     connect(PreviewButton, &QPushButton::clicked, this, &TReportSetup::PreviewButtonClick);
