@@ -7,15 +7,11 @@
 #include "SharedRoutines.h"
 #include "TTable.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
-#include <QTextBlock>
-#include <QTextEdit>
-#include <QTextLayout>
 #include <QTimer>
 
 using namespace report;
@@ -51,11 +47,7 @@ TReportPrint::TReportPrint(dataset::TTable& table, QWidget* parent) : QDialog(pa
     CancelButton->setGeometry(137, 90, 90, 34);
     CancelButton->setFont(arialBold13());
     CancelButton->setAutoDefault(false);
-    TempMemo = new QTextEdit(this);
-    TempMemo->setLineWrapMode(QTextEdit::FixedPixelWidth);
-    TempMemo->move(width() + 1, height() + 1);
-    TempMemo->hide();
-    tasks::nameControls({{Panel1, "Panel1"}, {Label1, "Label1"}, {CancelButton, "CancelButton"}, {TempMemo, "TempMemo"}});
+    tasks::nameControls({{Panel1, "Panel1"}, {Label1, "Label1"}, {CancelButton, "CancelButton"}});
 
     TestPrinterReport = new TPrinterReport(this);
     TestStreamReport = new TStreamReport(this);
@@ -177,7 +169,7 @@ void TReportPrint::PrintReport1(TBaseReport& r) {
     r.setAreaLeft(r.MarginLeft());
     r.setAreaRight(r.PageWidth() - r.MarginLeft());
     const double screenDpi = screen() ? screen()->logicalDotsPerInchX() : 96;
-    TempMemo->setLineWrapColumnOrWidth(Trunc((r.AreaRight() - r.AreaLeft() - 0.25) * screenDpi));
+    noteWidth_ = Trunc((r.AreaRight() - r.AreaLeft() - 0.25) * screenDpi);
     r.GoToAreaTop();
     r.ClearTabStops();
     if (PrintCheckboxes) r.AddTabStop(r.MarginLeft(), TextJustify::Left, 0.125, 2, 0, 0);
@@ -300,22 +292,7 @@ void TReportPrint::HandleMemo(TBaseReport& r) {
 }
 
 QStringList TReportPrint::NoteLines(const QString& note) const {
-    QString paragraphs = note;
-    TempMemo->setPlainText(paragraphs.replace("\r\n", "\n").replace('\r', '\n'));
-    QTextDocument* document = TempMemo->document();
-    document->documentLayout()->documentSize();  // lays the text out at the memo's width
-    QStringList lines;
-    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-        const QTextLayout* layout = block.layout();
-        if (!layout || layout->lineCount() == 0) {
-            lines << QString();
-            continue;
-        }
-        for (int i = 0; i < layout->lineCount(); ++i) {
-            const QTextLine line = layout->lineAt(i);
-            lines << block.text().mid(line.textStart(), line.textLength());
-        }
-    }
+    const QStringList lines = WrapNote(note, font(), noteWidth_);
     if (lines.size() == 1 && lines.front().trimmed().isEmpty()) return {};
     return lines;
 }

@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include <QLabel>
@@ -380,6 +381,13 @@ private:
     TabStops tabs_;
     bool tabPending_ = false;
     QElapsedTimer sinceEvents_;
+    // The text last measured in the device font, and its width in device pixels: most
+    // texts are measured twice, for what is drawn and for where the cursor goes next.
+    struct Measured {
+        QString text;
+        double pixels;
+    };
+    std::optional<Measured> measured_;
 
 };
 

@@ -5,6 +5,7 @@
 #include "Formats.h"
 #include "ImageReport.h"
 #include "Main.h"
+#include "MemoBoxLines.h"
 #include "MessageBoxes.h"
 #include "PdfText.h"
 #include "Preview.h"
@@ -140,6 +141,25 @@ class ReportWindowsTest : public QObject {
         return list;
     }
     static int pageCount(const QByteArray& stream) { return uint8_t(stream[1]) | uint8_t(stream[2]) << 8; }
+    // The list recorded for the preview by a status window on the main window's tasks,
+    // its notes broken into lines by `wrap`.
+    static QByteArray recordList(TMainScreen& w, decltype(TReportPrint::WrapNote) wrap) {
+        QBuffer stream;
+        stream.open(QIODevice::ReadWrite);
+        w.TodoTable.First();
+        TReportPrint status(w.TodoTable);
+        status.ListTitle = "Notes";
+        status.PrintNotes = status.PrintCheckboxes = status.DoubleSpaced = true;
+        status.ToPrinter = false;
+        status.WrapNote = std::move(wrap);
+        status.TestStreamReport->setStream(&stream);
+        status.TestStreamReport->OnPrint = [&status](TBaseReport& r) { status.PrintReport1(r); };
+        status.TestStreamReport->OnBeforePrint = [&status](TBaseReport& r) { status.BeforePrintReport(r); };
+        Outcome ignored;
+        closeStatusWhenDone(ignored);
+        status.exec();
+        return stream.data();
+    }
 
 private slots:
     void initTestCase() {
@@ -259,6 +279,27 @@ private slots:
         QVERIFY(qAbs(continued->x - (1.125 + 0.02)) < 1e-4);  // the note layout goes on
         const QStringList firstPage = textsOf(texts(outcome.stream, 1));
         QVERIFY(firstPage.contains("note line 1") && !firstPage.contains("note line 80"));
+    }
+
+    // The notes' lines are those a memo box of the note column's width shows: the list
+    // is recorded byte for byte as with the box's own lines.
+    void theNotesPrintAsAMemoBoxWrapsThem() {
+        TMainScreen w;
+        start(w);
+        const QString notes[] = {
+            "Ring before ten; ask for the invoice number 4711 and check the delivery date against the order.\r\n"
+            "Bring the receipt.",
+            "\tA tab, then Supercalifragilisticexpialidocious-and-more-of-it-without-a-break, twice: "
+            "Supercalifragilisticexpialidocious-and-more-of-it-without-a-break-and-on-and-on-across-the-page-to-its-end",
+            "Paragraphs\r\n\r\nwith empty ones\rand \u201Cquotes\u201D, caf\u00E9s and \u20AC\nthat go on and on and on "
+            "and on and on and on and on and on and on and on and on and on and on and on and on and on and on and on",
+            "   ",
+            ""};
+        for (int i = 0; i < 30; ++i)
+            add(w, {QString("Task %1").arg(i), "20270101", "", "", notes[i % std::size(notes)], false});
+        const QByteArray recorded = recordList(w, WrapNoteLines);
+        QVERIFY(pageCount(recorded) >= 2);
+        QCOMPARE(recorded, recordList(w, MemoBoxLines));
     }
 
     void anEmptyViewGivesOnePageWithTheHeading() {
