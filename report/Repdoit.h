@@ -51,10 +51,14 @@ public:
     void PrintReport1(report::TBaseReport& report);
     void HeaderFooter1(report::TBaseReport& report);
     void HandleMemo(report::TBaseReport& report);
-    void DoTextRect(report::TBaseReport& report, const QString& text, double width);
+    void DoTextRect(report::TBaseReport& report, const QString& text);
     void CancelButtonClick();
     // What the status line says once the run is over (%p: the last page made).
     QString OutcomeText() const;
+    static QString OutcomeText(bool toPrinter, bool aborted, bool stopped);
+    // The Task column on paper that wide: on paper narrower than Letter the columns after
+    // it end as far from the paper's right edge as they do on Letter.
+    static double TaskColumnWidth(double pageWidth);
 
     // How a note breaks into the lines the list prints: as a memo box of that width in
     // pixels, in that font, shows it.
@@ -68,6 +72,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void FormActivate();

@@ -2,6 +2,7 @@
 
 #include "DialogParts.h"
 #include "Preview.h"
+#include "PrinterSetupDialog.h"
 #include "Printers.h"
 #include "Profile.h"
 #include "RepDevice.h"
@@ -13,11 +14,11 @@
 
 #include <QBuffer>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -30,13 +31,15 @@ namespace {
 
 const QString DefaultTitle = "Quillet";
 
-// A file name for the list's PDF: the title without the characters a file name cannot hold.
+QString documentsFolder() { return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation); }
+
+// The file the list's PDF goes to unless the user names another: the title, without the
+// characters a file name cannot hold, in the user's Documents folder.
 QString pdfNameFor(const QString& title) {
     QString name = title.trimmed();
     name.replace(QRegularExpression("[/\\\\:*?\"<>|]"), "_");
     if (name.isEmpty()) name = DefaultTitle;
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return QDir(folder.isEmpty() || !QDir(folder).exists() ? QDir::homePath() : folder).filePath(name + ".pdf");
+    return QDir(documentsFolder()).filePath(name + ".pdf");
 }
 
 // The data-aware controls wait while the report walks the table, and the table goes back
@@ -118,6 +121,8 @@ TReportSetup::TReportSetup(dataset::TTable& table, TStoreBridge& store, QWidget*
     connect(HelpButton, &QPushButton::clicked, this, [] { ShowHelp(1007); });
     connect(CancelButton, &QPushButton::clicked, this, &TReportSetup::CancelButtonClick);
     LoadPreferences();
+    // The pages go the way the printer was last set up, for the preview as for the print.
+    readOrientation(ui::systemPrinter());
     PrintNow->setFocus();
 }
 
@@ -155,13 +160,22 @@ void TReportSetup::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
+// A close button a window manager puts on the dialog does what Esc does: the title is kept.
+void TReportSetup::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    CancelButton->click();
+}
+
 bool TReportSetup::printersInstalled() {
     if (!ui::printerList().isEmpty()) return true;
     ShowInformation("There are no printers installed");
     return false;
 }
 
-bool TReportSetup::titleStorable() { return tasks::isStorableText(*TitleField, TitleField->text()); }
+bool TReportSetup::titleStorable() {
+    return tasks::isStorableText(*TitleField, TitleField->text(),
+                                 "The list title holds a character the printed list cannot show:");
+}
 
 void TReportSetup::readOrientation(const QPrinter& printer) {
     PageOrientation = printer.pageLayout().orientation() == QPageLayout::Landscape ? TOrientation::poLandScape
@@ -172,13 +186,22 @@ void TReportSetup::PrintNowClick() {
     if (!printersInstalled() || !titleStorable()) return;
     ToPrinter = true;
     QPrinter& printer = ui::systemPrinter();
-    if (printer.outputFormat() == QPrinter::PdfFormat && printer.outputFileName().isEmpty())
-        printer.setOutputFileName(pdfNameFor(TitleField->text()));
+    // Each print starts with every page and one copy; the printer, its paper and the
+    // orientation stay as they were chosen.
+    printer.setCopyCount(1);
+    printer.setCollateCopies(true);
+    printer.setPrintRange(QPrinter::AllPages);
+    printer.setFromTo(0, 0);
     QPrintDialog dialog(&printer, this);
     dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintPageRange |
                       QAbstractPrintDialog::PrintCollateCopies | QAbstractPrintDialog::PrintShowPageSize);
     dialog.setMinMax(1, 9999);
+    const QString pdf = pdfNameFor(TitleField->text());
+    ui::proposeOutputFile(dialog, pdf);
     if (dialog.exec() != QDialog::Accepted) return;
+    // The Documents folder the list was offered to is made if the user has none yet.
+    if (printer.outputFormat() == QPrinter::PdfFormat && printer.outputFileName() == pdf)
+        QDir().mkpath(documentsFolder());
     ui::selectPrinterOf(printer);
     readOrientation(printer);
     Copies = std::max(1, printer.copyCount());
@@ -197,7 +220,7 @@ void TReportSetup::PreviewButtonClick() {
 
 void TReportSetup::PrintSetupClick() {
     if (!printersInstalled()) return;
-    QPageSetupDialog dialog(&ui::systemPrinter(), this);
+    ui::PrinterSetupDialog dialog(ui::systemPrinter(), this);
     dialog.exec();
     readOrientation(ui::systemPrinter());
 }

@@ -1,5 +1,6 @@
 #include "Irebuild.h"
 
+#include "DialogParts.h"
 #include "EngineProgress.h"
 #include "SharedRoutines.h"
 #include "StoreBridge.h"
@@ -34,13 +35,8 @@ constexpr TagDefinition kTags[] = {
 
 }  // namespace
 
-TRebuildInd::TRebuildInd(TaskStore& store, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), store_(store) {
-    setWindowTitle("Rebuild Indexes");
-    setFixedSize(288, 141);
-    QFont f("Arial");
-    f.setPixelSize(11);
-    setFont(f);
+TRebuildInd::TRebuildInd(TaskStore& store, QWidget* parent) : QDialog(parent), store_(store) {
+    setUpDialog(*this, "Rebuild Indexes", 288, 141);
     Gauge1 = new QProgressBar(this);
     Gauge1->setGeometry(17, 32, 258, 43);
     Gauge1->setRange(0, 100);
