@@ -5,6 +5,8 @@
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
+#include <QCoreApplication>
+#include <QCursor>
 
 namespace help {
 
@@ -17,6 +19,23 @@ QPoint toGlobal(QWidget* control, const QPoint& pos) {
     return control->mapToGlobal(pos);
 }
 
+// The pointer went from the control to the menu without the control hearing of it: a
+// flat button would stay raised after the menu. Those parts of the control the pointer
+// is no longer over are told it left.
+void pointerLeftUnheard(QWidget* control) {
+    if (!control) return;
+    QList<QWidget*> parts = control->findChildren<QWidget*>();
+    parts.prepend(control);
+    for (QWidget* part : parts) {
+        if (!part->testAttribute(Qt::WA_UnderMouse) || part->rect().contains(part->mapFromGlobal(QCursor::pos())))
+            continue;
+        part->setAttribute(Qt::WA_UnderMouse, false);
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(part, &leave);
+        part->update();
+    }
+}
+
 }  // namespace
 
 TWhatsThisMenu::TWhatsThisMenu(QWidget& form, TPopupHelp& help) : QMenu(&form) {
@@ -24,6 +43,7 @@ TWhatsThisMenu::TWhatsThisMenu(QWidget& form, TPopupHelp& help) : QMenu(&form) {
     Whatsthis = addAction("What's this?");
     Whatsthis->setObjectName("Whatsthis");
     connect(Whatsthis, &QAction::triggered, &help, [this, &help] { help.ShowHelpFor(PopupComponent); });
+    connect(this, &QMenu::aboutToHide, this, [this] { pointerLeftUnheard(PopupComponent); });
 }
 
 void TWhatsThisMenu::PopupFor(QWidget* control, const QPoint& globalPos) {

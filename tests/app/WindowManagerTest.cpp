@@ -265,6 +265,36 @@ private slots:
         }
     }
 
+    // A flat speed button the pointer left for its "What's this?" menu is flat again once
+    // the menu and the help it called up have closed.
+    void aSpeedButtonIsFlatAfterItsMenu() {
+        const auto dialog = make("TPreviewForm");
+        auto* preview = static_cast<TPreviewForm*>(dialog.get());
+        QTRY_VERIFY(preview->FirstActivationDone());
+        const QPoint away = preview->mapToGlobal(QPoint(300, 100));
+        QProcess::execute("xdotool", {"mousemove", QString::number(away.x()), QString::number(away.y())});
+        QTRY_VERIFY(!preview->sbZoomOut->underMouse());
+        const QImage flat = preview->sbZoomOut->grab().toImage();
+        const QPoint over = preview->sbZoomOut->mapToGlobal(QPoint(12, 12));
+        QProcess::execute("xdotool", {"mousemove", QString::number(over.x()), QString::number(over.y()), "click", "3"});
+        QTRY_VERIFY(preview->WhatsThisMenu->isVisible());
+        QVERIFY(preview->sbZoomOut->underMouse());
+        QVERIFY(preview->sbZoomOut->grab().toImage() != flat);  // raised under the pointer
+        const QPoint item = preview->WhatsThisMenu->mapToGlobal(
+            preview->WhatsThisMenu->actionGeometry(preview->WhatsThisMenu->Whatsthis).center());
+        QVERIFY(!QRect(preview->sbZoomOut->mapToGlobal(QPoint()), preview->sbZoomOut->size()).contains(item));
+        QProcess::execute("xdotool", {"mousemove", QString::number(item.x()), QString::number(item.y()), "click", "1"});
+        QTRY_VERIFY(help::SharedPopup().isVisible());
+        QCOMPARE(help::SharedPopup().Text(), QString("Click here to Zoom out."));
+        QTRY_VERIFY(help::SharedPopup().isActiveWindow());
+        QProcess::execute("xdotool", {"key", "a"});
+        QTRY_VERIFY(!help::SharedPopup().isVisible());
+        QProcess::execute("xdotool", {"mousemove", QString::number(away.x()), QString::number(away.y())});
+        QTest::qWait(300);
+        QVERIFY(!preview->sbZoomOut->underMouse());
+        QCOMPARE(preview->sbZoomOut->grab().toImage(), flat);
+    }
+
     // Under a window manager too, the help popup over a modal dialog takes the keys: a
     // key closes the popup, not the dialog under it.
     void thePopupTakesTheKeyboard() {
