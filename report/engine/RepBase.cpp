@@ -436,6 +436,7 @@ void TBaseReport::selectDeviceFont() {
     key.italic = font_.italic;
     key.strikeout = font_.strikeout;
     key.rotation = font_.rotation;
+    key.letterSpacing = letterSpacing_;
     surface_->setFont(fonts_.font(key), toQColor(font_.colour));
     measured_.reset();
     const FontMeasures measures = surface_->fontMeasures();

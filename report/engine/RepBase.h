@@ -278,6 +278,8 @@ protected:
     void applyGeometry(const PageGeometry& geometry);
     void setSurface(DrawSurface* surface);
     void setZoom(double percent) { zoom_ = percent; }
+    // Room added after each character of the device font, in device pixels.
+    void setLetterSpacing(double pixels) { letterSpacing_ = pixels, fontDirty_ = true; }
     void setDeviceOffset(int x, int y) { deviceOffsetX_ = x, deviceOffsetY_ = y; }
     void keepAlive();
     bool outputOn() const;
@@ -374,6 +376,7 @@ private:
     double columnBetween_ = 0;
     FontDescription font_;
     bool fontDirty_ = true;
+    double letterSpacing_ = 0;
     FontCache fonts_;
     PenState pen_;
     BrushState brush_;

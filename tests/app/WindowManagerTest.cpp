@@ -237,12 +237,12 @@ private slots:
                          status = modal<TReportPrint>()->Label1->text();
                          modal<TReportPrint>()->CancelButton->click();
                      });
-                when([] { return modal<TPreviewForm>() && modal<TPreviewForm>()->FirstActivationDone(); },
-                     [&previewShown] {
-                         previewShown = true;
-                         modal<TPreviewForm>()->CloseButton->click();
-                     });
                 if (preview) {
+                    when([] { return modal<TPreviewForm>() && modal<TPreviewForm>()->FirstActivationDone(); },
+                         [&previewShown] {
+                             previewShown = true;
+                             modal<TPreviewForm>()->CloseButton->click();
+                         });
                     setup.PreviewButton->click();
                 } else {
                     onNext<QPrintDialog>([this](QPrintDialog& dialog) {

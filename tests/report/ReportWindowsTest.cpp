@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
@@ -132,6 +133,26 @@ QStringList pageNumbersIn(const QString& pdf) {
     for (const QString& line : readPdfText(pdf).split('\n'))
         if (line.contains(QRegularExpression("Page \\d+$"))) order << line.trimmed().section(' ', -2);
     return order;
+}
+
+// The blank runs between the ink of the band, left to right: the gaps between its words
+// and letters, in pixels.
+QList<int> blankRuns(const QImage& image, const QRect& band) {
+    QList<int> runs;
+    int blank = -1;  // not yet in the ink
+    for (int x = band.left(); x <= band.right(); ++x) {
+        const bool ink = countInk(image, QRect(x, band.top(), 1, band.height())) > 0;
+        if (ink && blank > 0) runs << blank;
+        if (ink) blank = 0;
+        else if (blank >= 0) ++blank;
+    }
+    return runs;
+}
+
+// The widest `count` runs, in their order.
+QList<int> widest(QList<int> runs, int count) {
+    while (runs.size() > count) runs.removeAt(std::min_element(runs.begin(), runs.end()) - runs.begin());
+    return runs;
 }
 
 void keepPreview(Outcome& outcome) {
@@ -859,6 +880,57 @@ private slots:
         });
         w.PrintButton->click();
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join("; ")));
+    }
+
+    // At the page-width zoom the preview's text reads as evenly spaced as the font sets
+    // it: the title's word gaps are those of the same words drawn in a font of that size.
+    void theTextReadsEvenlyAtThePageWidthZoom() {
+        TMainScreen w;
+        start(w);
+        add(w, {"Only task", "20270101", "", "", "", false});
+        const QString title = "Julia's December list";
+        QImage page;
+        double zoom = 0;
+        QByteArray stream;
+        onNext<TReportSetup>([&](TReportSetup& setup) {
+            setup.TitleField->setText(title);
+            static Outcome ignored;
+            closeStatusWhenDone(ignored);
+            onPreview([&](TPreviewForm& preview) {
+                page = preview.FilePreview1->PageImage();
+                zoom = preview.FilePreview1->ZoomFactor() / 100;
+                stream = static_cast<QBuffer*>(preview.FilePreview1->Stream())->data();
+                preview.CloseButton->click();
+            });
+            setup.PreviewButton->click();
+            setup.CancelButton->click();
+        });
+        w.PrintButton->click();
+        QVERIFY(zoom > 0.5 && zoom < 0.8);
+        const auto* shown = find(texts(stream, 1), title);
+        QVERIFY(shown);
+        const double pixels = 96 * zoom;
+        const QRect band(qRound(shown->x * pixels) - 2, qRound((shown->y - 0.16) * pixels),
+                         qRound(shown->width * pixels) + 4, qRound(0.2 * pixels));
+        const QList<int> gaps = widest(blankRuns(page, band), 2);
+
+        QFont font("Times New Roman");
+        font.setPixelSize(qRound(96 * 14.0 / 72 * zoom));
+        font.setBold(true);
+        QImage drawn(band.size() * 2, QImage::Format_RGB32);
+        drawn.fill(Qt::white);
+        QPainter painter(&drawn);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(QPointF(2, band.height()), title);
+        painter.end();
+        const QList<int> natural = widest(blankRuns(drawn, drawn.rect()), 2);
+        if (!qEnvironmentVariableIsEmpty("QUILLET_SHOTS")) page.copy(band).save(qEnvironmentVariable("QUILLET_SHOTS") + "/title.png");
+        QCOMPARE(gaps.size(), 2);
+        for (int i = 0; i < 2; ++i)
+            QVERIFY2(qAbs(gaps[i] - natural[i]) <= 1,
+                     qPrintable(QString("word gaps %1 and %2 px, the font's own %3 and %4 px")
+                                    .arg(gaps[0]).arg(gaps[1]).arg(natural[0]).arg(natural[1])));
     }
 
     void sixtyTasksLookTheSameOnScreenAndOnPaper() {
