@@ -196,12 +196,11 @@ void TReportSetup::PrintNowClick() {
     dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintPageRange |
                       QAbstractPrintDialog::PrintCollateCopies | QAbstractPrintDialog::PrintShowPageSize);
     dialog.setMinMax(1, 9999);
-    const QString pdf = pdfNameFor(TitleField->text());
-    ui::proposeOutputFile(dialog, pdf);
+    // The Documents folder the list is offered to is made if the user has none yet: the
+    // dialog takes only a file it can write.
+    QDir().mkpath(documentsFolder());
+    ui::proposeOutputFile(dialog, pdfNameFor(TitleField->text()));
     if (dialog.exec() != QDialog::Accepted) return;
-    // The Documents folder the list was offered to is made if the user has none yet.
-    if (printer.outputFormat() == QPrinter::PdfFormat && printer.outputFileName() == pdf)
-        QDir().mkpath(documentsFolder());
     ui::selectPrinterOf(printer);
     readOrientation(printer);
     Copies = std::max(1, printer.copyCount());

@@ -21,6 +21,7 @@
 #include "Taskedit.h"
 #include "WhatsThis.h"
 #include "../support/NextDialog.h"
+#include "../support/PrintDialog.h"
 #include "../support/WindowManager.h"
 #include "../support/XvfbDisplay.h"
 
@@ -247,7 +248,7 @@ private slots:
                 } else {
                     onNext<QPrintDialog>([this](QPrintDialog& dialog) {
                         dialog.findChild<QLineEdit*>("filename")->setText(dir.filePath("closed.pdf"));
-                        dialog.accept();
+                        pressPrint(dialog);
                     });
                     setup.PrintNow->click();
                 }

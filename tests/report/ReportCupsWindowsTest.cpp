@@ -15,6 +15,7 @@
 #include "SharedRoutines.h"
 #include "TableCursor.h"
 #include "../support/NextDialog.h"
+#include "../support/PrintDialog.h"
 
 #include <QComboBox>
 #include <QDeadlineTimer>
@@ -145,7 +146,7 @@ private slots:
             outcome = printNow(setup, &shown, [](QPrintDialog& dialog) {
                 auto* printers = dialog.findChild<QComboBox*>("printers");
                 printers->setCurrentIndex(printers->count() - 1);  // printing to a file
-                dialog.accept();
+                pressPrint(dialog);
             });
         });
         const QString file = home.path() + "/Documents/Julia's December list.pdf";
@@ -166,7 +167,7 @@ private slots:
             setUpPrinter(setup, queue(), "A4", true);
             outcome = printNow(setup, &shown, [&layout](QPrintDialog& dialog) {
                 layout = dialog.printer()->pageLayout();
-                dialog.accept();
+                pressPrint(dialog);
             });
         });
         QCOMPARE(shown.printer, queue());

@@ -17,6 +17,7 @@
 #include "SharedRoutines.h"
 #include "TableCursor.h"
 #include "../support/NextDialog.h"
+#include "../support/PrintDialog.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -123,7 +124,7 @@ void answerPrintDialog(const PrintChoice& choice, PrintDialogShown* shown = null
         } else {
             all->setChecked(true);
         }
-        dialog.accept();
+        pressPrint(dialog);
     });
 }
 
@@ -499,7 +500,7 @@ private slots:
             shown.collate = dialog.findChild<QCheckBox*>("collate")->isChecked();
             shown.printer = dialog.findChild<QComboBox*>("printers")->currentText();
             dialog.findChild<QLineEdit*>("filename")->setText(dir->filePath("again.pdf"));
-            dialog.accept();  // as it opened
+            pressPrint(dialog);  // as it opened
         });
         QCOMPARE(printList(w, {}, false).status, QString("\nPrint Completed!"));
         QCOMPARE(shown.copies, 1);
@@ -647,7 +648,7 @@ private slots:
         onNext<QPrintDialog>([this, &shown](QPrintDialog& dialog) {
             shown = dialog.printer()->pageLayout();
             dialog.findChild<QLineEdit*>("filename")->setText(dir->filePath("a4.pdf"));
-            dialog.accept();
+            pressPrint(dialog);
         });
         QCOMPARE(printList(w, {}, false).status, QString("\nPrint Completed!"));
         QCOMPARE(shown.pageSize().id(), QPageSize::A4);
