@@ -192,15 +192,15 @@ void TReportSetup::PrintNowClick() {
     printer.setCollateCopies(true);
     printer.setPrintRange(QPrinter::AllPages);
     printer.setFromTo(0, 0);
-    QPrintDialog dialog(&printer, this);
-    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintPageRange |
-                      QAbstractPrintDialog::PrintCollateCopies | QAbstractPrintDialog::PrintShowPageSize);
-    dialog.setMinMax(1, 9999);
+    const std::unique_ptr<QPrintDialog> dialog = ui::makePrintDialog(printer, this);
+    dialog->setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintPageRange |
+                       QAbstractPrintDialog::PrintCollateCopies | QAbstractPrintDialog::PrintShowPageSize);
+    dialog->setMinMax(1, 9999);
     // The Documents folder the list is offered to is made if the user has none yet: the
     // dialog takes only a file it can write.
     QDir().mkpath(documentsFolder());
-    ui::proposeOutputFile(dialog, pdfNameFor(TitleField->text()));
-    if (dialog.exec() != QDialog::Accepted) return;
+    ui::proposeOutputFile(*dialog, pdfNameFor(TitleField->text()));
+    if (dialog->exec() != QDialog::Accepted) return;
     ui::selectPrinterOf(printer);
     readOrientation(printer);
     Copies = std::max(1, printer.copyCount());

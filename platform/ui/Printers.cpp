@@ -102,6 +102,16 @@ void selectPrinterOf(const QPrinter& printer) {
     if (index >= 0) selectPrinter(static_cast<int>(index));
 }
 
+std::unique_ptr<QPrintDialog> makePrintDialog(QPrinter& printer, QWidget* parent) {
+    const QString entry = entryOf(printer);
+    const QString file = printer.outputFileName();
+    auto dialog = std::make_unique<QPrintDialog>(&printer, parent);
+    pointPrinterAt(printer, entry);
+    // (An empty file name would point the object at a queue again.)
+    if (isPdfEntry(entry) && !file.isEmpty()) printer.setOutputFileName(file);
+    return dialog;
+}
+
 void proposeOutputFile(QPrintDialog& dialog, const QString& file) {
     QPrinter& printer = *dialog.printer();
     if (printer.outputFormat() == QPrinter::PdfFormat) printer.setOutputFileName(file);

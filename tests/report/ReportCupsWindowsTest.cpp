@@ -188,14 +188,21 @@ private slots:
         QVERIFY(first.contains("Task 38") && !first.contains("Task 39"));
     }
 
-    // From the queue back to the PDF printer: the print dialog starts on the file.
+    // From the queue back to the PDF printer: the print dialog starts on the file, on the
+    // paper chosen, though a queue's dialog is made pointing at the queue.
     void printerSetupChoosesThePdfPrinter() {
         Shown shown;
+        QPageLayout layout;
         withTheDialog("Back to a file", [&](TReportSetup& setup) {
-            setUpPrinter(setup, ui::PdfDeviceName, "Letter", false);
-            printNow(setup, &shown, [](QPrintDialog& dialog) { dialog.reject(); });
+            setUpPrinter(setup, ui::PdfDeviceName, "A5", true);
+            printNow(setup, &shown, [&layout](QPrintDialog& dialog) {
+                layout = dialog.printer()->pageLayout();
+                dialog.reject();
+            });
         });
-        QVERIFY2(shown.printer.contains("PDF"), qPrintable(shown.printer));
+        QCOMPARE(shown.printer, QString("Print to File (PDF)"));
+        QCOMPARE(layout.pageSize().id(), QPageSize::A5);
+        QCOMPARE(layout.orientation(), QPageLayout::Landscape);
         QCOMPARE(shown.file, home.path() + "/Documents/Back to a file.pdf");
         QVERIFY(ui::isPdfEntry(ui::printerList().value(ui::selectedPrinter())));
     }
