@@ -109,8 +109,7 @@ private:
     void writeNode(uint32_t offset, const CdxNode& node);
     Path descend(const AtOrAfter& atOrAfter, bool forChange = false) const;
     TagPosition positionAt(const AtOrAfter& atOrAfter) const;
-    void skipEmptyForward(TagPosition& position) const;
-    void toSibling(TagPosition& position, bool right) const;
+    void leaveLeaf(TagPosition& position, bool right) const;
     void store(Path& path, size_t level);
     void split(Path& path, size_t level);
     void removeEmpty(Path& path, size_t level);

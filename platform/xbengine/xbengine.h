@@ -20,6 +20,7 @@ extern "C" {
 #define XB_EXCLUSIVE 2
 
 #define XB_ERROR_RECORDS_LEFT_OUT 15
+#define XB_ERROR_DAMAGED_INDEX 16
 
 // Value kinds of xb_Replace: what value points at
 #define XB_REPLACE_DOUBLE 8        // a double
