@@ -5,7 +5,9 @@
 #include "DisplayFields.h"
 #include "Formats.h"
 #include "HelpViewer.h"
+#include "IndexRepair.h"
 #include "Irebuild.h"
+#include "ResultCode.h"
 #include "SharedRoutines.h"
 #include "Splash.h"
 #include "TaskFilter.h"
@@ -22,6 +24,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 
@@ -153,18 +156,24 @@ TMainScreen::TMainScreen(QWidget* parent) : QMainWindow(parent) {
     help::BindHelpButton(*MouseHelpbutton, *PopupHelp1);
     TaskEditor = new tasks::TTaskEditor(this);
     qApp->installEventFilter(this);
+    storage::SetIndexDamageHandler([this] {
+        if (std::exchange(repairQueued_, true)) return;
+        QTimer::singleShot(0, this, [this] { repairDamagedIndex(); });
+    });
     FormCreate();
 }
 
 TMainScreen::~TMainScreen() {
+    storage::SetIndexDamageHandler({});
     qApp->removeEventFilter(this);
-    ActiveGrid->setDataSource(nullptr);
-    ActiveNotes->setDataSource(nullptr);
-    TodoStore.setDataSource(nullptr);
+    // What fails here is told, and the run still ends: every saved task is on disk already.
     try {
+        ActiveGrid->setDataSource(nullptr);
+        ActiveNotes->setDataSource(nullptr);
+        TodoStore.setDataSource(nullptr);
         TodoTable.Close();
     } catch (const std::exception& e) {
-        ShowInformation(QString::fromStdString(e.what()));
+        ShowInformation(tasks::WithoutProgramDirectory(QString::fromStdString(e.what())));
     }
 }
 
@@ -383,6 +392,20 @@ void TMainScreen::reopenAfterRebuild() {
     SetUpFilter();
     QApplication::processEvents();
     SetButtons();
+}
+
+void TMainScreen::repairDamagedIndex() {
+    if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) {
+        QTimer::singleShot(100, this, [this] { repairDamagedIndex(); });
+        return;
+    }
+    repairQueued_ = false;
+    const QString damage = QString::fromStdString(storage::TakeIndexDamage());
+    // The first opening answers damage it meets itself.
+    if (damage.isEmpty() || FirstActivation) return;
+    if (tasks::SetIndexAsideAndRebuild(Store))
+        ShowInformation(tasks::IndexRebuiltBecause(tasks::WithoutProgramDirectory(damage)));
+    reopenAfterRebuild();
 }
 
 void TMainScreen::mnuHelpAboutClick() {

@@ -112,6 +112,10 @@ private:
     void FormCreate();
     void FormActivate();
     void reopenAfterRebuild();
+    // An index the engine found damaged during the run is set aside and built anew, once
+    // no dialog is open any more (the box that reported the damage among them).
+    void repairDamagedIndex();
+    bool repairQueued_ = false;
     bool closingWithoutAsking_ = false;
     void showInDateTimeOrder();
     void fillEditor(bool adding);

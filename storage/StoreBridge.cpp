@@ -226,6 +226,16 @@ int TStoreBridge::SetOrder(int order) {
     });
 }
 
+QString TStoreBridge::OrderProblem(int order) {
+    return onArea([&] {
+        const int previous = xb_IndexOrd();
+        const bool usable = xb_SetOrder(order) != 0;
+        const QString problem = usable ? QString() : QString::fromStdString(xb_ErrorText());
+        xb_SetOrder(previous);
+        return problem;
+    });
+}
+
 intptr_t TStoreBridge::SysProp(int code, intptr_t value) {
     return onArea([&] { return xb_SysProp(code, value); });
 }

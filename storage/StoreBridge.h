@@ -81,6 +81,9 @@ public:
     intptr_t SysProp(int code, intptr_t value);
     int TagArea(const QString& tag);
     QString TagName(int order);
+    // Why the order cannot be made the controlling one (its tag cannot be used, or kept
+    // up to date); empty when it can. The controlling order stays as it was.
+    QString OrderProblem(int order);
 
     // Opens the extra index files on the open table.
     void OpenExtraIndexes();

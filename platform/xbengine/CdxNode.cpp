@@ -12,9 +12,7 @@ namespace xb {
 
 namespace {
 
-[[noreturn]] void badNode(const std::string& what) {
-    throw XbError(ErrorCode::DamagedIndex, "Damaged index: " + what);
-}
+[[noreturn]] void badNode(const std::string& what) { throw XbError(ErrorCode::DamagedIndex, what); }
 
 int bitsFor(uint64_t value) {
     int bits = 0;

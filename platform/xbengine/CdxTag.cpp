@@ -93,9 +93,19 @@ constexpr size_t CachedLeaves = 64;
 
 }  // namespace
 
+// The node's page decoded; damage it holds is told with the file and tag it is in.
+CdxNode CdxTag::decode(uint32_t offset) const {
+    try {
+        return decodeNode(file_.at(offset, cdx::PageSize), keyLength_, shape_.pad(), file_.size());
+    } catch (const XbError& e) {
+        if (e.code() != ErrorCode::DamagedIndex) throw;
+        damaged(file_, std::string(e.what()) + " in tag " + name_);
+    }
+}
+
 CdxNode CdxTag::readNode(uint32_t offset) const {
     if (auto cached = leaves_.find(offset); cached != leaves_.end()) return cached->second;
-    CdxNode node = decodeNode(file_.at(offset, cdx::PageSize), keyLength_, shape_.pad(), file_.size());
+    CdxNode node = decode(offset);
     cacheLeaf(offset, node);
     return node;
 }
@@ -108,7 +118,7 @@ void CdxTag::cacheLeaf(uint32_t offset, CdxNode node) const {
 
 CdxNode CdxTag::takeLeaf(uint32_t offset) const {
     auto cached = leaves_.find(offset);
-    if (cached == leaves_.end()) return decodeNode(file_.at(offset, cdx::PageSize), keyLength_, shape_.pad(), file_.size());
+    if (cached == leaves_.end()) return decode(offset);
     CdxNode node = std::move(cached->second);
     leaves_.erase(cached);
     return node;

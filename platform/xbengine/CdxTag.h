@@ -98,6 +98,7 @@ private:
     size_t childEntries(uint32_t offset) const;
     uint32_t root() const;
     void setRoot(uint32_t offset);
+    CdxNode decode(uint32_t offset) const;
     CdxNode readNode(uint32_t offset) const;
     // The leaf to be changed: out of the cache when it is there, and put back by keepLeaf.
     CdxNode takeLeaf(uint32_t offset) const;

@@ -6,6 +6,7 @@
 #include "Engine.h"
 #include "IndexChecker.h"
 #include "TableBuilder.h"
+#include "TagPages.h"
 #include "xbengine.h"
 
 #include <cstdio>
@@ -16,49 +17,35 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-// Where the pages of the DESCRIPT tag lie: its root, and its leaves in key order.
-struct TagPages {
-    uint32_t root = 0;
-    std::vector<uint32_t> leaves;
-};
-
 struct HostileCase {
     const char* name;
     std::function<void(Bytes& cdx, const TagPages& pages)> damage;
 };
 
-void setSibling(Bytes& cdx, uint32_t page, bool right, uint32_t to) {
-    xb::writeLE32(cdx.data() + page + (right ? xb::cdx::RightSiblingOffset : xb::cdx::LeftSiblingOffset), to);
-}
-
 const HostileCase kCases[] = {
     {"the last leaf's right sibling is the first leaf",
-     [](Bytes& c, const TagPages& p) { setSibling(c, p.leaves.back(), true, p.leaves.front()); }},
+     [](Bytes& c, const TagPages& p) { setLeafSibling(c, p.leaves.back(), true, p.leaves.front()); }},
     {"the first leaf's left sibling is the last leaf",
-     [](Bytes& c, const TagPages& p) { setSibling(c, p.leaves.front(), false, p.leaves.back()); }},
+     [](Bytes& c, const TagPages& p) { setLeafSibling(c, p.leaves.front(), false, p.leaves.back()); }},
     {"a cycle through an empty leaf",
      [](Bytes& c, const TagPages& p) {
-         xb::writeLE16(c.data() + p.leaves[1] + xb::cdx::KeyCountOffset, 0);
-         setSibling(c, p.leaves[1], true, p.leaves[0]);
-         setSibling(c, p.leaves[1], false, p.leaves[2]);
+         setKeyCount(c, p.leaves[1], 0);
+         setLeafSibling(c, p.leaves[1], true, p.leaves[0]);
+         setLeafSibling(c, p.leaves[1], false, p.leaves[2]);
      }},
     {"a leaf that is its own right sibling, its keys out of order",
      [](Bytes& c, const TagPages& p) {
          c[p.leaves[0] + xb::cdx::PageSize - 1] = '9';  // the first key's last byte: "TASK 009" before "TASK 001"
-         setSibling(c, p.leaves[0], true, p.leaves[0]);
+         setLeafSibling(c, p.leaves[0], true, p.leaves[0]);
      }},
     {"a child pointing to its own ancestor",
-     [](Bytes& c, const TagPages& p) {
-         const uint32_t keyLength = 50;
-         xb::writeBE32(c.data() + p.root + xb::cdx::InteriorEntries + keyLength + 4, p.root);
-     }},
+     [](Bytes& c, const TagPages& p) { setFirstChild(c, p, p.root, p.root); }},
     {"a sibling past the end of the file",
-     [](Bytes& c, const TagPages& p) { setSibling(c, p.leaves[0], true, static_cast<uint32_t>(c.size()) + 4096); }},
+     [](Bytes& c, const TagPages& p) { setLeafSibling(c, p.leaves[0], true, static_cast<uint32_t>(c.size()) + 4096); }},
     {"empty leaves pointing at each other",
      [](Bytes& c, const TagPages& p) {
-         for (const uint32_t leaf : {p.leaves[1], p.leaves[2]})
-             xb::writeLE16(c.data() + leaf + xb::cdx::KeyCountOffset, 0);
-         setSibling(c, p.leaves[2], true, p.leaves[1]);
+         for (const uint32_t leaf : {p.leaves[1], p.leaves[2]}) setKeyCount(c, leaf, 0);
+         setLeafSibling(c, p.leaves[2], true, p.leaves[1]);
      }},
 };
 
@@ -76,11 +63,7 @@ protected:
             appendTask({"", "", name, "", false, ""});
         }
         buildTaskTags();
-        xb::CdxTag& tag = *xb::Engine::instance().current().orders().order(xb_TagArea("DESCRIPT"));
-        TagPages pages;
-        pages.root = xb::readLE32(tag.file().at(tag.headerOffset(), xb::cdx::HeaderSize) + xb::cdx::RootOffset);
-        for (xb::TagPosition p = tag.first(); p.valid(); tag.next(p))
-            if (pages.leaves.empty() || pages.leaves.back() != p.leaf) pages.leaves.push_back(p.leaf);
+        const TagPages pages = tagPages("DESCRIPT");
         closeEverything();
         return pages;
     }
@@ -129,7 +112,7 @@ TEST_F(HostileIndexes, TheCheckerReportsATagItCannotUse) {
     closeEverything();
     std::string deep = "upper(DESCRIPT)";
     for (int i = 0; i < 200; ++i) deep = "(" + deep + ")";
-    std::copy(deep.begin(), deep.end() + 1, cdx.begin() + header + xb::cdx::PoolOffset);
+    std::copy(deep.c_str(), deep.c_str() + deep.size() + 1, cdx.begin() + header + xb::cdx::PoolOffset);
     xb::writeLE16(cdx.data() + header + xb::cdx::KeyExprLengthOffset, static_cast<uint16_t>(deep.size() + 1));
     writeBytes(index(), cdx);
     ASSERT_NE(xb_Use(path().c_str(), "", XB_READONLY, 2), 0) << xb_ErrorText();
