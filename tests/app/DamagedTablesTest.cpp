@@ -86,6 +86,17 @@ Damaged setCountAndMark(const QString& dir, uint32_t count, bool inUse, int whol
     return {d, whole};
 }
 
+// Gives the tag another key expression, its FOR condition moved behind it in the pool.
+void setKeyExpression(Bytes& cdx, const TagPages& pages, const std::string& key) {
+    uint8_t* header = cdx.data() + pages.header;
+    uint8_t* pool = header + xb::cdx::PoolOffset;
+    const std::string condition(reinterpret_cast<const char*>(pool + xb::readLE16(header + xb::cdx::ForPoolOffset)));
+    const std::string both = key + '\0' + condition + '\0';
+    std::copy(both.begin(), both.end(), pool);
+    xb::writeLE16(header + xb::cdx::KeyExprLengthOffset, static_cast<uint16_t>(key.size() + 1));
+    xb::writeLE16(header + xb::cdx::ForPoolOffset, static_cast<uint16_t>(key.size() + 1));
+}
+
 void applyKeyWordFilter(TMainScreen& w) {
     w.runCommand([&] {
         w.FilterKeyWords = "zzz";
@@ -131,12 +142,14 @@ const DamageCase kCases[] = {
      nullptr, "keys out of order"},
     {"a key expression nested too deep",
      [](const QString& dir) {
-         return damageIndex(dir, [](Bytes& c, const TagPages& p) {
-             std::string deep = "DATE+TIME";
-             for (int i = 0; i < 200; ++i) deep = "(" + deep + ")";
-             std::copy(deep.c_str(), deep.c_str() + deep.size() + 1, c.begin() + p.header + xb::cdx::PoolOffset);
-             xb::writeLE16(c.data() + p.header + xb::cdx::KeyExprLengthOffset, static_cast<uint16_t>(deep.size() + 1));
-         });
+         std::string deep = "DATE+TIME";
+         for (int i = 0; i < 200; ++i) deep = "(" + deep + ")";
+         return damageIndex(dir, [&](Bytes& c, const TagPages& p) { setKeyExpression(c, p, deep); });
+     },
+     nullptr, "The tag DATETIME cannot be used"},
+    {"a key expression longer than the tag's keys",
+     [](const QString& dir) {
+         return damageIndex(dir, [](Bytes& c, const TagPages& p) { setKeyExpression(c, p, "DATE+TIME+DESCRIPT"); });
      },
      nullptr, "The tag DATETIME cannot be used"},
     {"an index that is a directory",
