@@ -264,10 +264,29 @@ struct OpenComponent {
     int line;
 };
 
+// What libical finds wrong with a line, read alone inside a component of its own.
+QString whatIsWrongWith(const std::string& line) {
+    if (line.size() > 4 && qstrnicmp(line.data(), "END:", 4) == 0) return "END:" + componentName(line) + " closes nothing";
+    const ical::Parser probe(icalparser_new());
+    std::string lines[] = {"BEGIN:VTODO", line, "END:VTODO"};
+    ical::Component read;
+    for (std::string& l : lines)
+        if (icalcomponent* done = icalparser_add_line(probe.get(), l.data())) read.reset(done);
+    return noted(read.get()).value_or("this line cannot be read");
+}
+
+bool beginsComponent(const std::string& line) {
+    return line.size() > 6 && qstrnicmp(line.data(), "BEGIN:", 6) == 0;
+}
+
+// Reads the lines through libical. Each component inside a VCALENDAR goes to a parser of
+// its own and is read as soon as it ends, so that libical never holds more than one of
+// them: a file of any size costs little more memory than its tasks. The time zones the
+// calendar defines are kept beside it for the tasks that come after them.
 class IcsReading {
 public:
     IcsReading(QByteArrayView bytes, const QTimeZone& local, const std::function<void(double)>& progress)
-        : lines_(bytes), local_(local), progress_(progress), parser_(icalparser_new()) {}
+        : lines_(bytes), local_(local), progress_(progress), calendarParser_(icalparser_new()) {}
 
     IcsContents run() {
         std::string line;
@@ -293,57 +312,57 @@ public:
     }
 
 private:
+    // Lines of the calendar itself go to the calendar's parser; a component inside it,
+    // from its BEGIN line to its END, to a parser of its own.
     void feed(std::string& line, int number) {
-        ical::Component root(icalparser_add_line(parser_.get(), line.data()));
-        const icalparser_state state = icalparser_get_state(parser_.get());
-        if (state == ICALPARSER_ERROR) {
-            const ical::Component partial(icalparser_clean(parser_.get()));
-            return fail(number, noted(root.get()).value_or(noted(partial.get()).value_or("this line cannot be read")));
+        const bool inCalendar = !open_.empty() && open_.front().name == "VCALENDAR";
+        if (!childParser_ && open_.size() == 1 && inCalendar && beginsComponent(line))
+            childParser_.reset(icalparser_new());
+        icalparser* parser = childParser_ ? childParser_.get() : calendarParser_.get();
+        ical::Component done(icalparser_add_line(parser, line.data()));
+        const icalparser_state state = icalparser_get_state(parser);
+        if (state == ICALPARSER_ERROR) return fail(number, noted(done.get()).value_or(whatIsWrongWith(line)));
+        if (state == ICALPARSER_BEGIN_COMP) return open_.push_back({componentName(line), number});
+        if (state != ICALPARSER_END_COMP && !done) return;
+        const QString name = componentName(line);
+        if (open_.empty()) return fail(number, "END:" + name + " closes nothing");
+        const OpenComponent closed = open_.back();
+        if (name != closed.name)
+            return fail(number,
+                        QString("END:%1 does not close the %2 begun at line %3").arg(name, closed.name).arg(closed.line));
+        open_.pop_back();
+        if (!done) return;
+        if (childParser_) {
+            childParser_.reset();
+            return readChild(std::move(done), closed.line);
         }
-        if (state == ICALPARSER_BEGIN_COMP) {
-            open_.push_back({componentName(line), number});
-            if (open_.size() == 2) childLines_.push_back(number);
-        } else if (state == ICALPARSER_END_COMP || root) {
-            const QString name = componentName(line);
-            if (open_.empty()) return fail(number, "END:" + name + " closes nothing");
-            if (name != open_.back().name)
-                return fail(number, QString("END:%1 does not close the %2 begun at line %3")
-                                        .arg(name, open_.back().name)
-                                        .arg(open_.back().line));
-            const int begun = open_.back().line;
-            open_.pop_back();
-            if (root) readRoot(root.get(), begun);
-        }
+        readRoot(done.get(), closed.line);
     }
 
     void readRoot(icalcomponent* root, int line) {
         if (icalcomponent_isa(root) != ICAL_VCALENDAR_COMPONENT)
             return fail(line, QString("a %1 stands outside of any VCALENDAR").arg(kindName(root)));
         ++calendars_;
-        if (icalproperty* error = icalcomponent_get_first_property(root, ICAL_XLICERROR_PROPERTY))
-            return fail(line, textOf(icalproperty_get_xlicerror(error)));
-        size_t child = 0;
-        for (icalcomponent* c = icalcomponent_get_first_component(root, ICAL_ANY_COMPONENT); c && !contents_.error;
-             c = icalcomponent_get_next_component(root, ICAL_ANY_COMPONENT), ++child) {
-            const int childLine = child < childLines_.size() ? childLines_[child] : line;
-            if (const auto error = noted(c)) return fail(childLine, *error);
-            readChild(c, childLine);
-        }
-        childLines_.clear();
+        if (const auto error = noted(root)) return fail(line, *error);
+        zones_.reset();
     }
 
-    void readChild(icalcomponent* child, int line) {
-        switch (icalcomponent_isa(child)) {
+    void readChild(ical::Component child, int line) {
+        if (const auto error = noted(child.get())) return fail(line, *error);
+        // Inside a calendar of its own that holds the zones defined so far, where
+        // libical looks for the zones its times name.
+        if (!zones_) zones_.reset(icalcomponent_new_vcalendar());
+        icalcomponent* c = child.get();
+        switch (icalcomponent_isa(c)) {
+        case ICAL_VTIMEZONE_COMPONENT: icalcomponent_add_component(zones_.get(), child.release()); return;
         case ICAL_VTODO_COMPONENT:
-            TodoMapping(child, line, local_, contents_).run();
-            countInner(child);
+            icalcomponent_add_component(zones_.get(), c);
+            TodoMapping(c, line, local_, contents_).run();
+            icalcomponent_remove_component(zones_.get(), c);
             break;
-        case ICAL_VTIMEZONE_COMPONENT: break;  // read by libical for the times that name it
-        default:
-            ++contents_.ignored[kindName(child)];
-            countInner(child);
-            break;
+        default: ++contents_.ignored[kindName(c)]; break;
         }
+        countInner(c);
     }
 
     void countInner(icalcomponent* component) {
@@ -361,9 +380,10 @@ private:
     ContentLines lines_;
     const QTimeZone& local_;
     const std::function<void(double)>& progress_;
-    ical::Parser parser_;
+    ical::Parser calendarParser_;
+    ical::Parser childParser_;      // of the component being read inside the calendar
+    ical::Component zones_;         // the calendar's time zones so far
     std::vector<OpenComponent> open_;
-    std::vector<int> childLines_;  // where the components inside the open VCALENDAR begin
     int calendars_ = 0;
     IcsContents contents_;
 };

@@ -75,7 +75,8 @@ void IcsWriter::add(const TaskRecord& task) {
     if (!task.notes.isEmpty()) icalcomponent_add_property(c, icalproperty_new_description(task.notes.toUtf8().constData()));
     icalcomponent_add_property(c, icalproperty_new_status(task.done ? ICAL_STATUS_COMPLETED : ICAL_STATUS_NEEDSACTION));
     const QStringList words = KeyWordsOf(task.keys);
-    for (const QString& word : words) icalcomponent_add_property(c, icalproperty_new_categories(word.toUtf8().constData()));
+    // One CATEGORIES holding them all, the form every reader takes (some read no other).
+    if (!words.isEmpty()) icalcomponent_add_property(c, icalproperty_new_categories(words.join(',').toUtf8().constData()));
     if (task.keys != words.join(", ")) addOwnProperty(c, KeysProperty, task.keys);
     const ical::Buffer text(icalcomponent_as_ical_string_r(c));
     out_.write(text.get());

@@ -10,7 +10,7 @@ namespace tasks {
 
 // An iCalendar stream (RFC 5545) of one VCALENDAR with a VTODO for each task:
 // SUMMARY, DUE (a floating local date-time, or a date when the task has no time),
-// DESCRIPTION, STATUS, CATEGORIES (one for each key word), UID and DTSTAMP.
+// DESCRIPTION, STATUS, CATEGORIES (the key words), UID and DTSTAMP.
 // A task's UID is made from its contents, so it stays the same from one export to the
 // next until the task is changed; equal tasks are told apart by their place among them.
 // What iCalendar has no place for goes into properties of Quillet's own, so that the
