@@ -110,6 +110,13 @@ private:
         if (icaltime_is_null_time(value)) return true;
         QDate date(value.year, value.month, value.day);
         QTime time;
+        // libical takes any day number of a month: one that does not exist is refused
+        // before a zone could turn it into another day.
+        if (!date.isValid() || date.year() < 1 || date.year() > 9999 ||
+            (!value.is_date && !QTime(value.hour, value.minute, value.second).isValid())) {
+            passOver(QString("its date %1 is no real day").arg(textOf(icaltime_as_ical_string(value))));
+            return false;
+        }
         if (!value.is_date) {
             time = QTime(value.hour, value.minute);
             if (const icaltimezone* zone = zoneOf(when, value)) {

@@ -67,17 +67,20 @@ void IcsWriter::add(const TaskRecord& task) {
     icalcomponent* c = todo.get();
     icalcomponent_add_property(c, icalproperty_new_uid(uidFor(task).toUtf8().constData()));
     icalcomponent_add_property(c, icalproperty_new_dtstamp(utcValue(stamp_)));
-    icalcomponent_add_property(c, icalproperty_new_summary(task.description.toUtf8().constData()));
+    // libical reads a value with nothing but blanks as no value, and refuses it: such
+    // texts are left out, the blanks being all they held.
+    if (!task.description.trimmed().isEmpty())
+        icalcomponent_add_property(c, icalproperty_new_summary(task.description.toUtf8().constData()));
     const auto date = dateOfStored(task.date);
     const auto time = timeOfStored(task.time);
     if (date) icalcomponent_add_property(c, icalproperty_new_due(time ? floatingValue(*date, *time) : dateValue(*date)));
     else if (time) addOwnProperty(c, TimeProperty, storedTime(*time));
-    if (!task.notes.isEmpty()) icalcomponent_add_property(c, icalproperty_new_description(task.notes.toUtf8().constData()));
+    if (!task.notes.trimmed().isEmpty() || task.notes.contains('\n')) icalcomponent_add_property(c, icalproperty_new_description(task.notes.toUtf8().constData()));
     icalcomponent_add_property(c, icalproperty_new_status(task.done ? ICAL_STATUS_COMPLETED : ICAL_STATUS_NEEDSACTION));
     const QStringList words = KeyWordsOf(task.keys);
     // One CATEGORIES holding them all, the form every reader takes (some read no other).
     if (!words.isEmpty()) icalcomponent_add_property(c, icalproperty_new_categories(words.join(',').toUtf8().constData()));
-    if (task.keys != words.join(", ")) addOwnProperty(c, KeysProperty, task.keys);
+    if (task.keys != words.join(", ") && !task.keys.trimmed().isEmpty()) addOwnProperty(c, KeysProperty, task.keys);
     const ical::Buffer text(icalcomponent_as_ical_string_r(c));
     out_.write(text.get());
 }

@@ -9,7 +9,7 @@ class QIODevice;
 namespace tasks {
 
 // An iCalendar stream (RFC 5545) of one VCALENDAR with a VTODO for each task:
-// SUMMARY, DUE (a floating local date-time, or a date when the task has no time),
+// SUMMARY (when the description holds more than blanks), DUE (a floating local date-time, or a date when the task has no time),
 // DESCRIPTION, STATUS, CATEGORIES (the key words), UID and DTSTAMP.
 // A task's UID is made from its contents, so it stays the same from one export to the
 // next until the task is changed; equal tasks are told apart by their place among them.

@@ -12,7 +12,7 @@ std::vector<tasks::TaskRecord> VariedTasks() {
     std::vector<tasks::TaskRecord> all;
     for (int i = 0; i < 58; ++i) {
         tasks::TaskRecord t;
-        t.description = QString("%1 %2").arg(words[i % words.size()]).arg(i).left(50);
+        t.description = i == 10 ? QString() : QString("%1 %2").arg(words[i % words.size()]).arg(i).left(50);
         if (i % 5 != 0) t.date = QString("2027%1%2").arg(1 + i % 12, 2, 10, QChar('0')).arg(1 + i % 28, 2, 10, QChar('0'));
         if (i % 3 == 0) t.time = QString("%1:%2").arg(i % 24, 2, 10, QChar('0')).arg((i * 7) % 60, 2, 10, QChar('0'));
         t.notes = notes[i % notes.size()];

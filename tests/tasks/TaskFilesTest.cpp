@@ -101,7 +101,7 @@ for t in cal.walk('VTODO'):
     due = t.get('DUE')
     cats = t.get('CATEGORIES')
     cats = [] if cats is None else [str(c) for c in (cats if isinstance(cats, list) else [cats]) for c in c.cats]
-    out.append({'summary': str(t.get('SUMMARY')), 'due': due.to_ical().decode() if due else '',
+    out.append({'summary': str(t.get('SUMMARY', '')), 'due': due.to_ical().decode() if due else '',
                 'notes': str(t.get('DESCRIPTION', '')), 'status': str(t.get('STATUS')), 'categories': cats,
                 'uid': str(t.get('UID')), 'stamp': t.get('DTSTAMP').to_ical().decode()})
 print(json.dumps({'prodid': str(cal.get('PRODID')), 'version': str(cal.get('VERSION')), 'todos': out}))
