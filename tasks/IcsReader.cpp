@@ -103,6 +103,8 @@ private:
         icalproperty* when = icalcomponent_get_first_property(todo_, ICAL_DUE_PROPERTY);
         if (!when) when = icalcomponent_get_first_property(todo_, ICAL_DTSTART_PROPERTY);
         if (!when) {
+            if (const auto date = dateOfStored(ownProperty(todo_, IcsWriter::DateProperty)))
+                task_.date = storedDate(*date);
             if (const auto time = timeOfStored(ownProperty(todo_, IcsWriter::TimeProperty))) task_.time = storedTime(*time);
             return true;
         }

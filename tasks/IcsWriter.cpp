@@ -14,6 +14,7 @@ namespace {
 
 constexpr char kCalendarStart[] = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Quillet//Quillet Task List//EN\r\n";
 constexpr char kCalendarEnd[] = "END:VCALENDAR\r\n";
+constexpr int kLatestYear = 3000;  // libical writes no date after this year
 
 icaltimetype dateValue(const QDate& date) {
     icaltimetype value = icaltime_null_date();
@@ -73,8 +74,12 @@ void IcsWriter::add(const TaskRecord& task) {
         icalcomponent_add_property(c, icalproperty_new_summary(task.description.toUtf8().constData()));
     const auto date = dateOfStored(task.date);
     const auto time = timeOfStored(task.time);
-    if (date) icalcomponent_add_property(c, icalproperty_new_due(time ? floatingValue(*date, *time) : dateValue(*date)));
-    else if (time) addOwnProperty(c, TimeProperty, storedTime(*time));
+    if (date && date->year() <= kLatestYear) {
+        icalcomponent_add_property(c, icalproperty_new_due(time ? floatingValue(*date, *time) : dateValue(*date)));
+    } else {
+        if (date) addOwnProperty(c, DateProperty, storedDate(*date));
+        if (time) addOwnProperty(c, TimeProperty, storedTime(*time));
+    }
     if (!task.notes.trimmed().isEmpty() || task.notes.contains('\n')) icalcomponent_add_property(c, icalproperty_new_description(task.notes.toUtf8().constData()));
     icalcomponent_add_property(c, icalproperty_new_status(task.done ? ICAL_STATUS_COMPLETED : ICAL_STATUS_NEEDSACTION));
     const QStringList words = KeyWordsOf(task.keys);

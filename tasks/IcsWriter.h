@@ -15,7 +15,8 @@ namespace tasks {
 // next until the task is changed; equal tasks are told apart by their place among them.
 // What iCalendar has no place for goes into properties of Quillet's own, so that the
 // tasks come back unchanged: the key words as typed when they are not simply the
-// categories joined by ", ", and the time of a task without a date.
+// categories joined by ", ", the time of a task without a date, and a date after the
+// year 3000, which libical cannot write as a DUE.
 class IcsWriter : public TaskFileWriter {
 public:
     IcsWriter(QIODevice& out, const QDateTime& stamp);
@@ -24,6 +25,7 @@ public:
 
     static constexpr const char* KeysProperty = "X-QUILLET-KEYS";
     static constexpr const char* TimeProperty = "X-QUILLET-TIME";
+    static constexpr const char* DateProperty = "X-QUILLET-DATE";
 
 private:
     QString uidFor(const TaskRecord& task);

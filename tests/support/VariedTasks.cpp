@@ -10,7 +10,7 @@ std::vector<tasks::TaskRecord> VariedTasks() {
     const QStringList notes = {"", "One line", "First\n\nThird after a blank\n\n", QString("long ").repeated(300).trimmed(),
                                "\u00C0 bient\u00F4t\nSecond line, with a comma; and a semicolon", "\n\nstarts with blanks"};
     std::vector<tasks::TaskRecord> all;
-    for (int i = 0; i < 58; ++i) {
+    for (int i = 0; i < 57; ++i) {
         tasks::TaskRecord t;
         t.description = i == 10 ? QString() : QString("%1 %2").arg(words[i % words.size()]).arg(i).left(50);
         if (i % 5 != 0) t.date = QString("2027%1%2").arg(1 + i % 12, 2, 10, QChar('0')).arg(1 + i % 28, 2, 10, QChar('0'));
@@ -20,6 +20,7 @@ std::vector<tasks::TaskRecord> VariedTasks() {
         t.keys = keys[i % keys.size()];
         all.push_back(t);
     }
+    all.push_back({"Far ahead", "40480630", "08:15", "", false, ""});
     all.push_back({QString(50, 'W'), "19991231", "23:59", "Fifty wide letters", true, "edge"});
     all.push_back(all.back());
     return all;

@@ -7,7 +7,7 @@
 
 // Sixty tasks unlike each other in every way a task can be: without a date, with a date
 // only, with a time only, done, with long notes holding blank lines, with key words
-// typed in several ways, one without a description, with accented letters and the Windows-1252 signs beyond Latin-1,
+// typed in several ways, one without a description, one dated after the year 3000, with accented letters and the Windows-1252 signs beyond Latin-1,
 // and two that are equal in everything.
 std::vector<tasks::TaskRecord> VariedTasks();
 

@@ -117,7 +117,7 @@ print(json.dumps({'prodid': str(cal.get('PRODID')), 'version': str(cal.get('VERS
         const QJsonObject t = todos[static_cast<qsizetype>(i)].toObject();
         const TaskRecord& task = tasks[i];
         EXPECT_EQ(t["summary"].toString(), task.description) << i;
-        const QString due = task.date.isEmpty() ? "" : task.time.isEmpty() ? task.date : task.date + "T" + QString(task.time).remove(':') + "00";
+        const QString due = task.date.isEmpty() || task.date > "3000" ? "" : task.time.isEmpty() ? task.date : task.date + "T" + QString(task.time).remove(':') + "00";
         EXPECT_EQ(t["due"].toString(), due) << i;
         EXPECT_EQ(t["notes"].toString(), task.notes) << i;
         EXPECT_EQ(t["status"].toString(), task.done ? "COMPLETED" : "NEEDS-ACTION") << i;
