@@ -11,19 +11,23 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
 
-void check(bool condition) {
-    if (!condition) std::abort();
+void check(bool condition, const char* what) {
+    if (condition) return;
+    std::fprintf(stderr, "broken: %s\n", what);
+    std::abort();
 }
 
 void checkTask(const tasks::TaskRecord& task) {
-    check(dataset::toCp1252(task.description) && dataset::toCp1252(task.notes) && dataset::toCp1252(task.keys));
-    check(task.description.size() <= 50 && task.keys.size() <= 60);
-    check(task.date.isEmpty() || tasks::dateOfStored(task.date).has_value());
-    check(task.time.isEmpty() || tasks::timeOfStored(task.time).has_value());
+    check(dataset::toCp1252(task.description) && dataset::toCp1252(task.notes) && dataset::toCp1252(task.keys),
+          "a text the table cannot store");
+    check(task.description.size() <= 50 && task.keys.size() <= 60, "a text longer than its field");
+    check(task.date.isEmpty() || tasks::dateOfStored(task.date).has_value(), "a date that is no day");
+    check(task.time.isEmpty() || tasks::timeOfStored(task.time).has_value(), "a time that is no time");
 }
 
 }  // namespace
@@ -32,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const QTimeZone zone("Europe/Berlin");
     const tasks::IcsContents contents = tasks::ReadIcs(QByteArrayView(data, static_cast<qsizetype>(size)), zone);
     if (contents.error) {
-        check(contents.tasks.empty() && contents.passedOver.empty() && contents.error->line >= 1);
+        check(contents.tasks.empty() && contents.passedOver.empty() && contents.error->line >= 1, "a refusal with tasks");
         return 0;
     }
     std::vector<tasks::TaskRecord> read;
@@ -46,12 +50,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const tasks::TaskRecord& t : read) writer->add(t);
     writer->finish();
     const tasks::IcsContents back = tasks::ReadIcs(again.data(), zone);
-    check(!back.error && back.tasks.size() == read.size());
+    check(!back.error && back.tasks.size() == read.size(), "what was written does not read back");
     // Leading blanks of a text are the one thing libical does not keep.
     for (size_t i = 0; i < read.size(); ++i) {
         const tasks::TaskRecord& t = back.tasks[i].task;
         check(t.date == read[i].date && t.time == read[i].time && t.done == read[i].done &&
-              t.description.trimmed() == read[i].description.trimmed());
+              t.description.trimmed() == read[i].description.trimmed(),
+              "a task read back differs");
     }
     return 0;
 }

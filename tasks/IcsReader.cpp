@@ -19,6 +19,9 @@ constexpr int kProgressEvery = 4096;  // lines
 
 QString textOf(const char* utf8) { return QString::fromUtf8(utf8 ? utf8 : ""); }
 
+// A text whose line breaks, CR LF or a lone CR or LF, are all line feeds.
+QString lines(const char* utf8) { return textOf(utf8).replace("\r\n", "\n").replace('\r', '\n'); }
+
 // The first character of the text that the table's code page cannot hold, as the user
 // should read it; nothing when every one fits.
 std::optional<QString> unstorableCharacter(const QString& text) {
@@ -68,13 +71,13 @@ public:
         : todo_(todo), line_(line), local_(local), contents_(contents) {}
 
     void run() {
-        const QString summary = textOf(icalcomponent_get_summary(todo_)).replace("\r\n", "\n");
+        const QString summary = lines(icalcomponent_get_summary(todo_));
         QString oneLine = QString(summary).replace('\n', ' ');
         task_.description = oneLine.left(kDescriptionWidth);
         while (task_.description.endsWith(' ')) task_.description.chop(1);
         QStringList notes;
         if (oneLine.size() > kDescriptionWidth || oneLine != summary) notes << summary;
-        const QString description = textOf(icalcomponent_get_description(todo_)).replace("\r\n", "\n");
+        const QString description = lines(icalcomponent_get_description(todo_));
         if (!description.isEmpty()) notes << description;
         if (!readWhen()) return;
         task_.done = icalcomponent_get_first_property(todo_, ICAL_COMPLETED_PROPERTY) != nullptr ||
