@@ -7,6 +7,7 @@
 #include "HelpViewer.h"
 #include "IndexRepair.h"
 #include "Irebuild.h"
+#include "MenuHelp.h"
 #include "ResultCode.h"
 #include "SharedRoutines.h"
 #include "Splash.h"
@@ -134,6 +135,13 @@ TMainScreen::TMainScreen(QWidget* parent) : QMainWindow(parent) {
     QMenu* file = menuBar()->addMenu("&File");
     connect(file->addAction("&Rebuild Indexes"), &QAction::triggered, this, [this] { RebuildIndexes1Click(); });
     file->addSeparator();
+    ExportTasks1 = file->addAction("&Export Tasks...");
+    ExportTasks1->setObjectName("ExportTasks1");
+    connect(ExportTasks1, &QAction::triggered, this, [this] { runCommand([this] { ExportTasks1Click(); }); });
+    ImportTasks1 = file->addAction("&Import Tasks...");
+    ImportTasks1->setObjectName("ImportTasks1");
+    connect(ImportTasks1, &QAction::triggered, this, [this] { runCommand([this] { ImportTasks1Click(); }); });
+    file->addSeparator();
     connect(file->addAction("e&Xit"), &QAction::triggered, this, [this] { close(); });
     QMenu* help = menuBar()->addMenu("&Help");
     connect(help->addAction("&Contents"), &QAction::triggered, this, [] { ShowHelp(1009); });
@@ -154,6 +162,7 @@ TMainScreen::TMainScreen(QWidget* parent) : QMainWindow(parent) {
     PopupHelp1 = help::CreateFormHelp(*this, "TMainScreen");
     WhatsThisMenu = help::BindWhatsThis(*this, *PopupHelp1);
     help::BindHelpButton(*MouseHelpbutton, *PopupHelp1);
+    BindMenuHelp(*file, *PopupHelp1, *WhatsThisMenu);
     TaskEditor = new tasks::TTaskEditor(this);
     qApp->installEventFilter(this);
     storage::SetIndexDamageHandler([this] {

@@ -63,6 +63,7 @@ public:
     QPixmap BrushImage;
     TPopupHelp* PopupHelp1;
     help::TWhatsThisMenu* WhatsThisMenu;
+    QAction *ExportTasks1, *ImportTasks1;
 
     void AdjustGrid();
     // The client area below the menu bar at start, and the size up to which the task
@@ -88,6 +89,8 @@ public:
     // Command handlers
     void ExitButtonClick() { close(); }
     void RebuildIndexes1Click();
+    void ExportTasks1Click();  // the tasks shown, or all, to an iCalendar or CSV file
+    void ImportTasks1Click();  // the tasks of an iCalendar file, added as New adds them
     void mnuHelpAboutClick();
     // The task commands work on the current task under the filter in force.
     void CallTaskEdit(bool adding);  // fills the editor, shows it and stores what it gives

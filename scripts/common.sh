@@ -1,8 +1,9 @@
 # Shared by run.sh and test.sh: install what is missing, then configure and build.
 
 BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev
-                libsqlite3-dev fonts-liberation)
-TEST_PACKAGES=(python3 python3-dbfread poppler-utils locales xvfb x11-utils xdotool cups printer-driver-cups-pdf)
+                libsqlite3-dev fonts-liberation libical-dev)
+TEST_PACKAGES=(python3 python3-dbfread poppler-utils locales xvfb x11-utils xdotool cups printer-driver-cups-pdf
+               python3-icalendar todoman)
 
 missing_packages() {
   local pkg
