@@ -134,6 +134,11 @@ TMainScreen::TMainScreen(QWidget* parent) : QMainWindow(parent) {
 
     QMenu* file = menuBar()->addMenu("&File");
     connect(file->addAction("&Rebuild Indexes"), &QAction::triggered, this, [this] { RebuildIndexes1Click(); });
+    RemindMe1 = file->addAction("Remind &Me of Due Tasks");
+    RemindMe1->setObjectName("RemindMe1");
+    RemindMe1->setCheckable(true);
+    RemindMe1->setEnabled(false);  // until the reminders start with the list
+    connect(RemindMe1, &QAction::toggled, this, [this](bool on) { RemindMe1Click(on); });
     file->addSeparator();
     ExportTasks1 = file->addAction("&Export Tasks...");
     ExportTasks1->setObjectName("ExportTasks1");
@@ -164,6 +169,8 @@ TMainScreen::TMainScreen(QWidget* parent) : QMainWindow(parent) {
     help::BindHelpButton(*MouseHelpbutton, *PopupHelp1);
     BindMenuHelp(*file, *PopupHelp1, *WhatsThisMenu);
     TaskEditor = new tasks::TTaskEditor(this);
+    Notifications = std::make_unique<ui::DesktopNotifications>();
+    ReminderClock = std::make_unique<tasks::Clock>();
     qApp->installEventFilter(this);
     storage::SetIndexDamageHandler([this] {
         if (std::exchange(repairQueued_, true)) return;
@@ -175,6 +182,7 @@ TMainScreen::TMainScreen(QWidget* parent) : QMainWindow(parent) {
 TMainScreen::~TMainScreen() {
     storage::SetIndexDamageHandler({});
     qApp->removeEventFilter(this);
+    if (Reminders) Reminders->Stop();
     // What fails here is told, and the run still ends: every saved task is on disk already.
     try {
         ActiveGrid->setDataSource(nullptr);
@@ -253,6 +261,7 @@ void TMainScreen::FormActivate() {
     QApplication::processEvents();
     SetButtons();
     FirstActivation = false;
+    startReminders();
 }
 
 // The tasks in date and time order, read afresh.
@@ -401,6 +410,7 @@ void TMainScreen::reopenAfterRebuild() {
     SetUpFilter();
     QApplication::processEvents();
     SetButtons();
+    if (Reminders) Reminders->TasksChanged();
 }
 
 void TMainScreen::repairDamagedIndex() {

@@ -53,6 +53,8 @@ void TMainScreen::runCommand(const std::function<void()>& command) {
         update();
         SetButtons();
     }
+    // A command may have added, changed or deleted tasks: their reminders follow.
+    if (Reminders) Reminders->TasksChanged();
 }
 
 void TMainScreen::fillEditor(bool adding) {

@@ -725,12 +725,16 @@ ResultCode FieldWrite(uint32_t cursor, uint16_t field, uint8_t* record, const vo
 
 namespace {
 
-// The memo text of the caller's record. A memo the damaged memo file cannot give back
-// reads as a short marker of the damage, so that it costs that note only; a memo that
-// cannot be read for another reason is a failure, not an empty text.
+// The memo text of the caller's record.
 ResultCode memoOf(uint32_t cursor, uint8_t* record, const FieldDesc& d, std::string& memo) {
     detail::CallerImage image(cursor, record);
-    char* text = xb_GetMemo(d.name, 0);
+    return CurrentMemo(d.name, memo);
+}
+
+}  // namespace
+
+ResultCode CurrentMemo(const char* field, std::string& memo) {
+    char* text = xb_GetMemo(field, 0);
     if (!text && xb_Error() == XB_ERROR_BAD_FILE) {
         memo = DamagedNoteText;
         return rc::Success;
@@ -740,8 +744,6 @@ ResultCode memoOf(uint32_t cursor, uint8_t* record, const FieldDesc& d, std::str
     xb_MemDealloc(text);
     return rc::Success;
 }
-
-}  // namespace
 
 ResultCode MemoSize(uint32_t cursor, uint8_t* record, uint16_t field, uint32_t& length) {
     if (!detail::validCursor(cursor)) return rc::NoWorkArea;

@@ -47,8 +47,6 @@ bool havePythonIcalendar() {
     return p.waitForFinished(30000) && p.exitCode() == 0;
 }
 
-QString stored(const QDate& d) { return d.toString("yyyyMMdd"); }
-
 class TaskFiles : public ::testing::Test {
 protected:
     QTemporaryDir dir;

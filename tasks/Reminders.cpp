@@ -1,0 +1,230 @@
+#include "Reminders.h"
+
+#include "DateTimeTexts.h"
+#include "DesktopNotifications.h"
+#include "Profile.h"
+#include "StoreBridge.h"
+#include "TTable.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+
+namespace tasks {
+
+namespace {
+
+const QString kSection = "Reminders";
+const QString kEnabledKey = "Enabled";
+const QString kAnnouncedKey = "AnnouncedUpTo";
+const QString kTag = "DATETIME";
+constexpr size_t kListed = 5;         // tasks named in a notification of several
+constexpr long kOneByOne = 3;         // at most this many due at once get one notification each
+constexpr int kLateMs = 50;           // checks come just after the minute turns
+
+bool isMinuteKey(const QString& key) {
+    static const QRegularExpression form("^\\d{8}\\d\\d:\\d\\d$");
+    return form.match(key).hasMatch();
+}
+
+QString keyOf(const QString& date, const QString& time) { return date.leftJustified(8, ' ') + time.leftJustified(5, ' '); }
+
+// "09:30 am  Call mom", the day first when it is not today, the first line of the
+// notes below when asked for.
+QString describe(const TReminders::DueTask& task, const QDate& today, bool withNote) {
+    QString text = task.description;
+    if (!task.time.isEmpty()) text = QTime::fromString(task.time, "hh:mm").toString("hh:mm ap") + "  " + text;
+    if (task.date != today) text = shownDate(task.date) + "  " + text;
+    if (withNote && !task.firstNoteLine.isEmpty()) text += "\n" + task.firstNoteLine;
+    return text;
+}
+
+}  // namespace
+
+QString minuteKey(const QDateTime& time) { return time.toString("yyyyMMddhh:mm"); }
+
+TReminders::TReminders(TaskStore& store, ui::NotificationSender& sender, const Clock& clock,
+                       const QString& settingsFile, QObject* parent)
+    : QObject(parent), store_(store), sender_(sender), clock_(clock), settingsFile_(settingsFile) {
+    enabled_ = ui::readProfileString(settingsFile_, kSection, kEnabledKey, "1").trimmed() != "0";
+    timer_.setSingleShot(true);
+    connect(&timer_, &QTimer::timeout, this, &TReminders::Check);
+    connect(&sender_, &ui::NotificationSender::actionInvoked, this, &TReminders::actionChosen);
+}
+
+void TReminders::setEnabled(bool on) {
+    if (on == enabled_) return;
+    enabled_ = on;
+    nextDue_.clear();
+    ui::writeProfileString(settingsFile_, kSection, kEnabledKey, on ? "1" : "0");
+    if (running_) {
+        keepAnnouncedUpTo(upTo_);
+        TasksChanged();
+    }
+}
+
+// Without a record of an earlier run, what fell due today so far is told.
+void TReminders::Start() {
+    const QDateTime now = clock_.now();
+    upTo_ = ui::readProfileString(settingsFile_, kSection, kAnnouncedKey, QString()).trimmed();
+    if (!isMinuteKey(upTo_)) upTo_ = minuteKey(QDateTime(now.date().addDays(-1), QTime(23, 59)));
+    kept_ = upTo_;
+    running_ = true;
+    nextDue_.clear();
+    nextKnown_ = false;
+    check(true);
+}
+
+void TReminders::Stop() {
+    if (!running_) return;
+    running_ = false;
+    timer_.stop();
+    keepAnnouncedUpTo(upTo_);
+}
+
+void TReminders::Check() { check(false); }
+
+void TReminders::check(bool atStart) {
+    if (!running_) return;
+    const QDateTime now = clock_.now();
+    const QString nowKey = minuteKey(now);
+    // A clock put back by more than a day was wrong before: the minute kept from then
+    // would silence every reminder until the clock got there again.
+    if (upTo_ > minuteKey(now.addDays(1))) {
+        upTo_ = nowKey;
+        nextKnown_ = false;
+    }
+    if (nowKey > upTo_ && tableReady()) {
+        try {
+            if (enabled_ && (!nextKnown_ || (!nextDue_.isEmpty() && nextDue_ <= nowKey))) {
+                std::vector<DueTask> listed;
+                long total = 0;
+                collectDue(upTo_, nowKey, listed, total);
+                if (total > 0) {
+                    // Kept before it is told: a crash then loses a notification, it never repeats one.
+                    keepAnnouncedUpTo(nowKey);
+                    announce(listed, total, atStart);
+                }
+                nextKnown_ = false;
+            }
+            upTo_ = nowKey;
+            if (enabled_ && !nextKnown_) {
+                nextDue_ = nextDueAfter(upTo_);
+                nextKnown_ = true;
+            }
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "quillet: reminders: %s\n", e.what());
+        }
+    }
+    schedule();
+}
+
+// The table is open with its index and no task is being edited: not while an index is
+// being built, nor in the middle of a change.
+bool TReminders::tableReady() const {
+    return store_.TodoTable.state() == dataset::TTable::State::Browse && store_.TodoStore.TagArea(kTag) > 0;
+}
+
+void TReminders::collectDue(const QString& after, const QString& upTo, std::vector<DueTask>& listed, long& total) {
+    store_.TodoStore.WalkTag(kTag, after, [&](const TStoreRecord& record) {
+        const QString date = record.Field("DATE"), time = record.Field("TIME");
+        const QString key = keyOf(date, time);
+        if (key > upTo) return false;
+        const auto day = dateOfStored(date);
+        const bool timed = !time.isEmpty();
+        if (key <= after || record.Field("DONE") == "T" || !day || (timed && !timeOfStored(time))) return true;
+        ++total;
+        if (listed.size() < kListed) {
+            const QString notes = record.Memo("NOTE");
+            listed.push_back({record.RecNo(), key, *day, time, record.Field("DESCRIPT"),
+                              notes.section(QRegularExpression("\r?\n"), 0, 0).trimmed()});
+        }
+        return true;
+    });
+}
+
+QString TReminders::nextDueAfter(const QString& key) {
+    QString next;
+    store_.TodoStore.WalkTag(kTag, key, [&](const TStoreRecord& record) {
+        const QString date = record.Field("DATE"), time = record.Field("TIME");
+        const QString found = keyOf(date, time);
+        if (found <= key || record.Field("DONE") == "T" || !dateOfStored(date) ||
+            (!time.isEmpty() && !timeOfStored(time)))
+            return true;
+        next = found;
+        return false;
+    });
+    return next;
+}
+
+bool TReminders::stillDue(const Shown& shown) {
+    bool due = false;
+    store_.TodoStore.WalkTag(kTag, shown.key, [&](const TStoreRecord& record) {
+        if (keyOf(record.Field("DATE"), record.Field("TIME")) != shown.key) return false;
+        if (record.RecNo() != shown.recno) return true;
+        due = record.Field("DONE") != "T";
+        return false;
+    });
+    return due;
+}
+
+void TReminders::TasksChanged() {
+    if (!running_ || !tableReady()) return;
+    try {
+        for (auto it = shown_.begin(); it != shown_.end();) {
+            if (stillDue(it->second)) {
+                ++it;
+                continue;
+            }
+            sender_.withdraw(it->first);
+            it = shown_.erase(it);
+        }
+        nextDue_ = enabled_ ? nextDueAfter(upTo_) : QString();
+        nextKnown_ = enabled_;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "quillet: reminders: %s\n", e.what());
+    }
+    schedule();
+}
+
+void TReminders::announce(const std::vector<DueTask>& listed, long total, bool atStart) {
+    const QDate today = clock_.now().date();
+    if (total == 1 || (!atStart && total <= kOneByOne)) {
+        for (const DueTask& task : listed) send(describe(task, today, true), task.recno, task.key);
+        return;
+    }
+    QStringList lines;
+    lines << (atStart ? QString("%1 tasks fell due while Quillet was closed") : QString("%1 tasks are due")).arg(total);
+    for (const DueTask& task : listed) lines << describe(task, today, false);
+    if (total > static_cast<long>(listed.size())) lines << QString("and %1 more").arg(total - static_cast<long>(listed.size()));
+    send(lines.join('\n'), listed.front().recno, listed.front().key);
+}
+
+void TReminders::send(const QString& body, long recno, const QString& key) {
+    const uint32_t id = sender_.send({"Quillet", body, "quillet", "quillet", {"show", "Show"}});
+    if (id) shown_[id] = {recno, key};
+}
+
+void TReminders::keepAnnouncedUpTo(const QString& key) {
+    if (key == kept_) return;
+    QString error;
+    if (!ui::writeProfileString(settingsFile_, kSection, kAnnouncedKey, key, &error))
+        std::fprintf(stderr, "quillet: reminders: %s\n", error.toLocal8Bit().constData());
+    else
+        kept_ = key;
+}
+
+void TReminders::schedule() {
+    if (!running_) return;
+    const QDateTime now = clock_.now();
+    const QDateTime nextMinute(now.date(), QTime(now.time().hour(), now.time().minute()));
+    timer_.start(static_cast<int>(std::clamp<qint64>(now.msecsTo(nextMinute.addSecs(60)) + kLateMs, kLateMs, 60000 + kLateMs)));
+}
+
+void TReminders::actionChosen(uint32_t id, const QString& key) {
+    const auto shown = shown_.find(id);
+    if (key == "show" && shown != shown_.end()) emit ShowTask(shown->second.recno);
+}
+
+}  // namespace tasks
