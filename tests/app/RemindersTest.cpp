@@ -3,11 +3,13 @@
 
 #include "Main.h"
 #include "MessageBoxes.h"
+#include "PopupHelpWindow.h"
 #include "Profile.h"
 #include "SharedRoutines.h"
 #include "TableCursor.h"
 #include "TaskRecord.h"
 
+#include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -275,6 +277,20 @@ private slots:
         QCOMPARE(boxes.size(), 1);
         QVERIFY2(boxes[0].contains("filter"), qPrintable(boxes[0]));
         QCOMPARE(run.window.TodoStore.RecNo(), before);
+    }
+
+    // The File menu's switch explains itself: F1 on the highlighted item.
+    void theMenuSwitchExplainsItself() {
+        Run run(at(9, 0));
+        auto* fileMenu = run.window.menuBar()->actions().first()->menu();
+        fileMenu->popup(run.window.mapToGlobal(QPoint(0, 20)));
+        QVERIFY(QTest::qWaitForWindowExposed(fileMenu));
+        fileMenu->setActiveAction(run.window.RemindMe1);
+        QTest::keyClick(fileMenu, Qt::Key_F1);
+        QTRY_VERIFY(help::SharedPopup().isVisible());
+        QVERIFY2(help::SharedPopup().Text().startsWith("Choose this to be reminded of your tasks as they fall due"),
+                 qPrintable(help::SharedPopup().Text()));
+        help::SharedPopup().CloseHelp();
     }
 
     // A check between two steps of the list's own walk leaves the list where it was.
