@@ -2,7 +2,7 @@
 
 BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev
                 libsqlite3-dev fonts-liberation libical-dev)
-TEST_PACKAGES=(python3 python3-dbfread poppler-utils locales xvfb x11-utils xdotool cups printer-driver-cups-pdf
+TEST_PACKAGES=(python3 python3-dbfread poppler-utils locales xvfb x11-utils xdotool cups printer-driver-cups-pdf dbus dunst
                python3-icalendar todoman)
 
 missing_packages() {

@@ -202,7 +202,8 @@ void TReminders::announce(const std::vector<DueTask>& listed, long total, bool a
 }
 
 void TReminders::send(const QString& body, long recno, const QString& key) {
-    const uint32_t id = sender_.send({"Quillet", body, "quillet", "quillet", {"show", "Show"}});
+    // "default" is what clicking the notification does; "show" is offered as a button.
+    const uint32_t id = sender_.send({"Quillet", body, "quillet", "quillet", {"default", "Show", "show", "Show"}});
     if (id) shown_[id] = {recno, key};
 }
 
@@ -224,7 +225,7 @@ void TReminders::schedule() {
 
 void TReminders::actionChosen(uint32_t id, const QString& key) {
     const auto shown = shown_.find(id);
-    if (key == "show" && shown != shown_.end()) emit ShowTask(shown->second.recno);
+    if ((key == "show" || key == "default") && shown != shown_.end()) emit ShowTask(shown->second.recno);
 }
 
 }  // namespace tasks

@@ -2,6 +2,7 @@
 // test sets and a notification sender that records what it was given.
 
 #include "Main.h"
+#include "ReminderFixtures.h"
 #include "MessageBoxes.h"
 #include "PopupHelpWindow.h"
 #include "Profile.h"
@@ -14,25 +15,6 @@
 #include <QTest>
 
 namespace {
-
-class SetClock : public tasks::Clock {
-public:
-    QDateTime now() const override { return time; }
-    QDateTime time;
-};
-
-class RecordingSender : public ui::NotificationSender {
-public:
-    uint32_t send(const ui::Notification& n) override {
-        sent.push_back(n);
-        return static_cast<uint32_t>(sent.size());
-    }
-    void withdraw(uint32_t id) override { withdrawn.push_back(id); }
-    void choose(uint32_t id, const QString& key) { emit actionInvoked(id, key); }
-
-    std::vector<ui::Notification> sent;
-    std::vector<uint32_t> withdrawn;
-};
 
 const QDate kToday(2026, 12, 13);
 
@@ -89,20 +71,7 @@ class RemindersTest : public QObject {
         }
     };
 
-    // Tasks on the table before the run that reminds of them; `upTo` is the minute the
-    // settings file says was announced, none for a first run.
-    void seed(const std::vector<tasks::TaskRecord>& tasks, const QString& upTo = {}) {
-        {
-            TMainScreen w;
-            w.Notifications = std::make_unique<RecordingSender>();
-            w.show();
-            QTRY_VERIFY_WITH_TIMEOUT(!w.FirstActivation, 10000);
-            w.RemindMe1->setChecked(false);  // so that the seeding itself announces nothing
-            for (const auto& t : tasks) tasks::AppendTask(w.TodoTable, t);
-            w.RemindMe1->setChecked(true);
-        }
-        ui::writeProfileString(ini(), "Reminders", "AnnouncedUpTo", upTo);
-    }
+    void seed(const std::vector<tasks::TaskRecord>& tasks, const QString& upTo = {}) { seedTasks(tasks, upTo); }
     QString ini() const { return dir->filePath("QUILL.INI"); }
     QString kept() const { return ui::readProfileString(ini(), "Reminders", "AnnouncedUpTo", {}); }
 
@@ -133,7 +102,7 @@ private slots:
         QCOMPARE(n.summary, QString("Quillet"));
         QCOMPARE(n.body, QString("09:30 am  Call mom\nBring the photos"));
         QCOMPARE(n.icon, QString("quillet"));
-        QCOMPARE(n.actions, QStringList({"show", "Show"}));
+        QCOMPARE(n.actions, QStringList({"default", "Show", "show", "Show"}));
         // Kept before it was told: a crash from here on cannot tell it again.
         QCOMPARE(kept(), QString("2026121309:30"));
         run.at(at(9, 31));
