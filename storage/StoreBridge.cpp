@@ -269,6 +269,18 @@ private:
 
 long TStoreRecord::RecNo() const { return xb_RecNo(); }
 
+QString TStoreRecord::Key() const {
+    const char* key = xb_KeyData();
+    if (!*key && xb_Error() != 0) throwEngineFailure();
+    return dataset::fromCp1252(key);
+}
+
+bool TStoreRecord::Logical(const char* name) const {
+    const int value = xb_GetLogical(name);
+    if (xb_Error() != 0) throwEngineFailure();
+    return value != 0;
+}
+
 QString TStoreRecord::Field(const char* name) const {
     const char* text = xb_GetTrimString(name);
     if (!*text && xb_Error() != 0) throwEngineFailure();

@@ -44,7 +44,9 @@ private:
 class TStoreRecord {
 public:
     long RecNo() const;
+    QString Key() const;                    // the record's key in the tag walked
     QString Field(const char* name) const;  // the field's text without trailing blanks
+    bool Logical(const char* name) const;   // a logical field's value
     QString Memo(const char* name) const;   // lines as stored; a damaged memo reads as its marker
 };
 

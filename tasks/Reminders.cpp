@@ -28,7 +28,13 @@ bool isMinuteKey(const QString& key) {
     return form.match(key).hasMatch();
 }
 
-QString keyOf(const QString& date, const QString& time) { return date.leftJustified(8, ' ') + time.leftJustified(5, ' '); }
+// The least key above the given one: its last character one higher. A walk seeks it so as
+// not to pass over the tasks of that very key, however many they are.
+QString keyAbove(const QString& key) {
+    QString above = key;
+    above.back() = QChar(above.back().unicode() + 1);
+    return above;
+}
 
 // "09:30 am  Call mom", the day first when it is not today, the first line of the
 // notes below when asked for.
@@ -38,6 +44,13 @@ QString describe(const TReminders::DueTask& task, const QDate& today, bool withN
     if (task.date != today) text = shownDate(task.date) + "  " + text;
     if (withNote && !task.firstNoteLine.isEmpty()) text += "\n" + task.firstNoteLine;
     return text;
+}
+
+// Whether a record met in the DATETIME tag, of that key, can fall due: not done, on a
+// real day, at a real time or none.
+bool canFallDue(const TStoreRecord& record, const QString& key) {
+    const QString time = key.mid(8).trimmed();
+    return !record.Logical("DONE") && dateOfStored(key.left(8)) && (time.isEmpty() || timeOfStored(time));
 }
 
 }  // namespace
@@ -127,18 +140,15 @@ bool TReminders::tableReady() const {
 }
 
 void TReminders::collectDue(const QString& after, const QString& upTo, std::vector<DueTask>& listed, long& total) {
-    store_.TodoStore.WalkTag(kTag, after, [&](const TStoreRecord& record) {
-        const QString date = record.Field("DATE"), time = record.Field("TIME");
-        const QString key = keyOf(date, time);
+    store_.TodoStore.WalkTag(kTag, keyAbove(after), [&](const TStoreRecord& record) {
+        const QString key = record.Key();
         if (key > upTo) return false;
-        const auto day = dateOfStored(date);
-        const bool timed = !time.isEmpty();
-        if (key <= after || record.Field("DONE") == "T" || !day || (timed && !timeOfStored(time))) return true;
+        if (!canFallDue(record, key)) return true;
         ++total;
         if (listed.size() < kListed) {
             const QString notes = record.Memo("NOTE");
-            listed.push_back({record.RecNo(), key, *day, time, record.Field("DESCRIPT"),
-                              notes.section(QRegularExpression("\r?\n"), 0, 0).trimmed()});
+            listed.push_back({record.RecNo(), key, *dateOfStored(key.left(8)), key.mid(8).trimmed(),
+                              record.Field("DESCRIPT"), notes.section(QRegularExpression("\r?\n"), 0, 0).trimmed()});
         }
         return true;
     });
@@ -146,12 +156,9 @@ void TReminders::collectDue(const QString& after, const QString& upTo, std::vect
 
 QString TReminders::nextDueAfter(const QString& key) {
     QString next;
-    store_.TodoStore.WalkTag(kTag, key, [&](const TStoreRecord& record) {
-        const QString date = record.Field("DATE"), time = record.Field("TIME");
-        const QString found = keyOf(date, time);
-        if (found <= key || record.Field("DONE") == "T" || !dateOfStored(date) ||
-            (!time.isEmpty() && !timeOfStored(time)))
-            return true;
+    store_.TodoStore.WalkTag(kTag, keyAbove(key), [&](const TStoreRecord& record) {
+        const QString found = record.Key();
+        if (!canFallDue(record, found)) return true;
         next = found;
         return false;
     });
@@ -161,9 +168,9 @@ QString TReminders::nextDueAfter(const QString& key) {
 bool TReminders::stillDue(const Shown& shown) {
     bool due = false;
     store_.TodoStore.WalkTag(kTag, shown.key, [&](const TStoreRecord& record) {
-        if (keyOf(record.Field("DATE"), record.Field("TIME")) != shown.key) return false;
+        if (record.Key() != shown.key) return false;
         if (record.RecNo() != shown.recno) return true;
-        due = record.Field("DONE") != "T";
+        due = !record.Logical("DONE");
         return false;
     });
     return due;
