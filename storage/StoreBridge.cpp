@@ -293,19 +293,23 @@ QString TStoreRecord::Memo(const char* name) const {
     return dataset::fromCp1252(memo);
 }
 
-void TStoreBridge::WalkTag(const QString& tag, const QString& from, const std::function<bool(const TStoreRecord&)>& visit) {
-    onArea([&] {
-        const KeptPlace kept;
+bool TStoreBridge::WalkTag(const QString& tag, const QString& from, const std::function<bool(const TStoreRecord&)>& visit) {
+    TTable* t = table();
+    if (!t || !t->Active()) return false;
+    return onArea([&] {
         TCStringList texts;
         texts.Add(tag);
         texts.Add(from);
-        if (!xb_Query("") || !xb_SetOrder(xb_TagArea(texts.item(0)))) throwEngineFailure();
+        const int order = xb_TagArea(texts.item(0));
+        if (order == 0) return false;
+        const KeptPlace kept;
+        if (!xb_Query("") || !xb_SetOrder(order)) throwEngineFailure();
         xb_Seek(texts.item(1));
         if (xb_Error() != 0) throwEngineFailure();
         const TStoreRecord record;
         for (; !xb_Eof() && visit(record);)
             if (!xb_Skip(1)) throwEngineFailure();
-        return 0;
+        return true;
     });
 }
 

@@ -96,8 +96,10 @@ public:
     // after `from`, passing over the filter (records marked deleted stay hidden), until
     // visit answers false or the tag ends. The table stays on its record, under its
     // filter and order, as if the walk had not been, so a walk may come between any two
-    // steps of the list's own. Throws EDatabaseError when the engine fails.
-    void WalkTag(const QString& tag, const QString& from, const std::function<bool(const TStoreRecord&)>& visit);
+    // steps of the list's own. Answers false, having walked nothing, when the table is
+    // not open or has no such tag (while its index is being built); throws EDatabaseError
+    // when the engine fails.
+    bool WalkTag(const QString& tag, const QString& from, const std::function<bool(const TStoreRecord&)>& visit);
     // Whether the list shows the record: it is there, passes the filter and is not hidden
     // as deleted. The table stays where it was.
     bool Shows(long recno);

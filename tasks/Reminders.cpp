@@ -19,6 +19,7 @@ const QString kSection = "Reminders";
 const QString kEnabledKey = "Enabled";
 const QString kAnnouncedKey = "AnnouncedUpTo";
 const QString kTag = "DATETIME";
+const QString kDesktopId = "org.quillet.Quillet";
 constexpr size_t kListed = 5;         // tasks named in a notification of several
 constexpr long kOneByOne = 3;         // at most this many due at once get one notification each
 constexpr int kLateMs = 50;           // checks come just after the minute turns
@@ -113,7 +114,7 @@ void TReminders::check(bool atStart) {
             if (enabled_ && (!nextKnown_ || (!nextDue_.isEmpty() && nextDue_ <= nowKey))) {
                 std::vector<DueTask> listed;
                 long total = 0;
-                collectDue(upTo_, nowKey, listed, total);
+                if (!collectDue(upTo_, nowKey, listed, total)) return schedule();
                 if (total > 0) {
                     // Kept before it is told: a crash then loses a notification, it never repeats one.
                     keepAnnouncedUpTo(nowKey);
@@ -122,10 +123,7 @@ void TReminders::check(bool atStart) {
                 nextKnown_ = false;
             }
             upTo_ = nowKey;
-            if (enabled_ && !nextKnown_) {
-                nextDue_ = nextDueAfter(upTo_);
-                nextKnown_ = true;
-            }
+            if (enabled_ && !nextKnown_) nextKnown_ = nextDueAfter(upTo_, nextDue_);
         } catch (const std::exception& e) {
             std::fprintf(stderr, "quillet: reminders: %s\n", e.what());
         }
@@ -133,14 +131,12 @@ void TReminders::check(bool atStart) {
     schedule();
 }
 
-// The table is open with its index and no task is being edited: not while an index is
-// being built, nor in the middle of a change.
-bool TReminders::tableReady() const {
-    return store_.TodoTable.state() == dataset::TTable::State::Browse && store_.TodoStore.TagArea(kTag) > 0;
-}
+// No task is being edited: not in the middle of a change. (While the index is being
+// built the walks find no tag, and the check waits for the next minute.)
+bool TReminders::tableReady() const { return store_.TodoTable.state() == dataset::TTable::State::Browse; }
 
-void TReminders::collectDue(const QString& after, const QString& upTo, std::vector<DueTask>& listed, long& total) {
-    store_.TodoStore.WalkTag(kTag, keyAbove(after), [&](const TStoreRecord& record) {
+bool TReminders::collectDue(const QString& after, const QString& upTo, std::vector<DueTask>& listed, long& total) {
+    return store_.TodoStore.WalkTag(kTag, keyAbove(after), [&](const TStoreRecord& record) {
         const QString key = record.Key();
         if (key > upTo) return false;
         if (!canFallDue(record, key)) return true;
@@ -154,26 +150,26 @@ void TReminders::collectDue(const QString& after, const QString& upTo, std::vect
     });
 }
 
-QString TReminders::nextDueAfter(const QString& key) {
-    QString next;
-    store_.TodoStore.WalkTag(kTag, keyAbove(key), [&](const TStoreRecord& record) {
+bool TReminders::nextDueAfter(const QString& key, QString& next) {
+    next.clear();
+    return store_.TodoStore.WalkTag(kTag, keyAbove(key), [&](const TStoreRecord& record) {
         const QString found = record.Key();
         if (!canFallDue(record, found)) return true;
         next = found;
         return false;
     });
-    return next;
 }
 
+// Without the index to look in, a notification on the screen stays.
 bool TReminders::stillDue(const Shown& shown) {
     bool due = false;
-    store_.TodoStore.WalkTag(kTag, shown.key, [&](const TStoreRecord& record) {
+    const bool looked = store_.TodoStore.WalkTag(kTag, shown.key, [&](const TStoreRecord& record) {
         if (record.Key() != shown.key) return false;
         if (record.RecNo() != shown.recno) return true;
         due = !record.Logical("DONE");
         return false;
     });
-    return due;
+    return due || !looked;
 }
 
 void TReminders::TasksChanged() {
@@ -187,8 +183,7 @@ void TReminders::TasksChanged() {
             sender_.withdraw(it->first);
             it = shown_.erase(it);
         }
-        nextDue_ = enabled_ ? nextDueAfter(upTo_) : QString();
-        nextKnown_ = enabled_;
+        nextKnown_ = enabled_ && nextDueAfter(upTo_, nextDue_);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "quillet: reminders: %s\n", e.what());
     }
@@ -209,8 +204,9 @@ void TReminders::announce(const std::vector<DueTask>& listed, long total, bool a
 }
 
 void TReminders::send(const QString& body, long recno, const QString& key) {
-    // "default" is what clicking the notification does; "show" is offered as a button.
-    const uint32_t id = sender_.send({"Quillet", body, "quillet", "quillet", {"default", "Show", "show", "Show"}});
+    // "default" is what clicking the notification does; "show" is offered as a button. The
+    // icon and the desktop entry go by the program's desktop id.
+    const uint32_t id = sender_.send({"Quillet", body, kDesktopId, kDesktopId, {"default", "Show", "show", "Show"}});
     if (id) shown_[id] = {recno, key};
 }
 

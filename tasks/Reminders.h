@@ -76,8 +76,9 @@ private:
 
     void check(bool atStart);
     bool tableReady() const;
-    void collectDue(const QString& after, const QString& upTo, std::vector<DueTask>& listed, long& total);
-    QString nextDueAfter(const QString& key);
+    // Each answers false, having found nothing, while the DATETIME tag is not there.
+    bool collectDue(const QString& after, const QString& upTo, std::vector<DueTask>& listed, long& total);
+    bool nextDueAfter(const QString& key, QString& next);
     bool stillDue(const Shown& shown);
     void announce(const std::vector<DueTask>& listed, long total, bool atStart);
     void send(const QString& body, long recno, const QString& key);
