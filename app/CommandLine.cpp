@@ -3,6 +3,7 @@
 #include "Application.h"
 #include "EngineProgress.h"
 #include "MessageBoxes.h"
+#include "SharedRoutines.h"
 #include "StorageDriver.h"
 #include "StoreBridge.h"
 #include "StoreEnv.h"
@@ -12,6 +13,8 @@
 #include "TaskExchange.h"
 #include "TerminationSignals.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QStringList>
 #include <climits>
@@ -135,7 +138,21 @@ int runOnTable(const Options& options, int argc, char** argv) {
 const char kUsage[] =
     "usage: quillet                          open the task list\n"
     "       quillet --export FILE [--all]    write the tasks to FILE, an iCalendar (.ics) or CSV (.csv) file\n"
-    "       quillet --import FILE.ics        add the tasks of an iCalendar file to the list";
+    "       quillet --import FILE.ics        add the tasks of an iCalendar file to the list\n"
+    "       quillet --version                say which Quillet this is\n"
+    "       quillet --help                   say this";
+
+const char kHelp[] =
+    "Quillet keeps a to-do list: tasks with a description, an optional date and time,\n"
+    "notes, a done mark and key words, listed by date and time, filtered, printed, and\n"
+    "told of as they fall due.\n"
+    "\n"
+    "%1\n"
+    "\n"
+    "The tasks are kept in QUILL.DBF, QUILL.FPT and QUILL.CDX (xBase files other programs\n"
+    "read), with the settings in QUILL.INI: beside the program when its folder holds\n"
+    "them already or lies in your home folder, else in $XDG_DATA_HOME/quillet\n"
+    "(~/.local/share/quillet). Here that is %2.";
 
 // Reads the options; false, having said why, when they make no sense.
 bool readOptions(const QStringList& arguments, Options& options) {
@@ -157,10 +174,23 @@ bool readOptions(const QStringList& arguments, Options& options) {
 
 }  // namespace
 
+// What the program tells of itself, and where it keeps the tasks.
+int tellAboutQuillet(const QString& option, int argc, char** argv) {
+    if (option == "--version") {
+        say(stdout, QString("Quillet %1").arg(QUILLET_VERSION));
+        return 0;
+    }
+    QCoreApplication app(argc, argv);
+    say(stdout, QString(kHelp).arg(kUsage, QDir::toNativeSeparators(TasksFolder())));
+    return 0;
+}
+
 std::optional<int> RunCommandLine(int argc, char** argv) {
     QStringList arguments;
     for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
     if (arguments.isEmpty() || !arguments.first().startsWith("--")) return std::nullopt;
+    if (arguments.size() == 1 && (arguments[0] == "--version" || arguments[0] == "--help"))
+        return tellAboutQuillet(arguments[0], argc, argv);
     Options options;
     if (!readOptions(arguments, options)) {
         say(stderr, kUsage);

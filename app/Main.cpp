@@ -224,7 +224,7 @@ void TMainScreen::FormCreate() {
     FilterIncludeDone = true;
     FilterKeyWords.clear();
     setMainWindow(this);
-    ui::setApplicationHelpFile(ProgramDirectory() + "QUILL.HLP");
+    ui::setApplicationHelpFile(HelpFile());
 }
 
 // The window manager draws the frame and the caption; the window itself is the menu

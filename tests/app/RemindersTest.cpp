@@ -101,7 +101,8 @@ private slots:
         const ui::Notification& n = run.sender->sent[0];
         QCOMPARE(n.summary, QString("Quillet"));
         QCOMPARE(n.body, QString("09:30 am  Call mom\nBring the photos"));
-        QCOMPARE(n.icon, QString("quillet"));
+        QCOMPARE(n.icon, QString("org.quillet.Quillet"));
+        QCOMPARE(n.desktopEntry, QString("org.quillet.Quillet"));
         QCOMPARE(n.actions, QStringList({"default", "Show", "show", "Show"}));
         // Kept before it was told: a crash from here on cannot tell it again.
         QCOMPARE(kept(), QString("2026121309:30"));
