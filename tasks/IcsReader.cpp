@@ -7,6 +7,7 @@
 #include "KeyWords.h"
 
 #include <QStringDecoder>
+#include <algorithm>
 #include <string>
 
 namespace tasks {
@@ -22,16 +23,33 @@ QString textOf(const char* utf8) { return QString::fromUtf8(utf8 ? utf8 : ""); }
 // A text whose line breaks, CR LF or a lone CR or LF, are all line feeds.
 QString lines(const char* utf8) { return textOf(utf8).replace("\r\n", "\n").replace('\r', '\n'); }
 
-// The first character of the text that the table's code page cannot hold, as the user
-// should read it; nothing when every one fits.
+QString codePoint(char32_t code) { return "U+" + QString::number(code, 16).toUpper().rightJustified(4, '0'); }
+
+// A control character other than a tab or a line feed. iCalendar text has no place for
+// one, and libical leaves some of them out when it writes: a task holding one could
+// never leave the list as it came in. On the list it would show as nothing.
+bool isControl(QChar c) { return (c.unicode() < 0x20 && c != u'\t' && c != u'\n') || c.unicode() == 0x7F; }
+
+// The first character of the text that the task list cannot store (outside the table's
+// code page, or a control character), as the user should read it; nothing when every
+// one fits.
 std::optional<QString> unstorableCharacter(const QString& text) {
+    if (const auto control = std::find_if(text.begin(), text.end(), isControl); control != text.end())
+        return "a control character (" + codePoint(control->unicode()) + ")";
     if (dataset::toCp1252(text)) return std::nullopt;
     for (const char32_t code : text.toUcs4()) {
         const QString one = QString::fromUcs4(&code, 1);
-        if (code > 0xFFFF || !dataset::toCp1252(one))
-            return QString("\u201C%1\u201D (U+%2)").arg(one, QString::number(code, 16).toUpper().rightJustified(4, '0'));
+        if (code > 0xFFFF || !dataset::toCp1252(one)) return QString("\u201C%1\u201D (%2)").arg(one, codePoint(code));
     }
     return QString();
+}
+
+// A summary as the list of tasks passed over names it: on one line, with a mark for each
+// control character.
+QString shownSummary(const QString& summary) {
+    QString shown = QString(summary).replace(u'\n', u' ');
+    std::replace_if(shown.begin(), shown.end(), isControl, QChar::ReplacementCharacter);
+    return shown;
 }
 
 // The name a BEGIN or END line gives its component.
@@ -72,7 +90,7 @@ public:
 
     void run() {
         const QString summary = lines(icalcomponent_get_summary(todo_));
-        QString oneLine = QString(summary).replace('\n', ' ');
+        QString oneLine = QString(summary).replace(u'\n', u' ');
         task_.description = oneLine.left(kDescriptionWidth);
         while (task_.description.endsWith(' ')) task_.description.chop(1);
         QStringList notes;
@@ -98,7 +116,7 @@ public:
 
 private:
     void passOver(const QString& reason) {
-        contents_.passedOver.push_back({line_, textOf(icalcomponent_get_summary(todo_)), reason});
+        contents_.passedOver.push_back({line_, shownSummary(lines(icalcomponent_get_summary(todo_))), reason});
     }
 
     // DUE, or else DTSTART; false when the task was passed over for it.

@@ -96,13 +96,20 @@ TEST(IcsReader, AnUnknownZoneKeepsTheTimeAsWrittenWithARemark) {
 TEST(IcsReader, TasksThatCannotBeStoredArePassedOverWithTheReason) {
     const QByteArray body = todo("SUMMARY:first\n") + todo("SUMMARY:Coffee \xE2\x98\x95\n") +
                             todo("SUMMARY:ok\nDESCRIPTION:\xCE\xA9mega\n") + todo("SUMMARY:bad day\nDUE;VALUE=DATE:20270230\n") +
-                            todo("SUMMARY:last\nCATEGORIES:\xE2\x9C\x93\n");
+                            todo("SUMMARY:last\nCATEGORIES:\xE2\x9C\x93\n") +
+                            // Control characters, as written and escaped: libical would
+                            // leave a backspace or a form feed out of an export.
+                            todo("SUMMARY:back\bspace\n") + todo("SUMMARY:two\\nlines\nDESCRIPTION:page\\fbreak\n") +
+                            todo("SUMMARY:rub\x7Fout\n") + todo("SUMMARY:keys\nCATEGORIES:a\x01,b\n") +
+                            todo("SUMMARY:tab\tand\\nbreak\nDESCRIPTION:a\tb\\nc\n");
     const IcsContents contents = read(calendar(body));
     ASSERT_FALSE(contents.error);
-    ASSERT_EQ(contents.tasks.size(), 1u);
+    ASSERT_EQ(contents.tasks.size(), 2u);
     EXPECT_EQ(contents.tasks[0].task.description, "first");
     EXPECT_EQ(contents.tasks[0].line, 4);
-    ASSERT_EQ(contents.passedOver.size(), 4u);
+    EXPECT_EQ(contents.tasks[1].task.description, "tab\tand break");
+    EXPECT_EQ(contents.tasks[1].task.notes, "tab\tand\nbreak\n\na\tb\nc");
+    ASSERT_EQ(contents.passedOver.size(), 8u);
     const struct {
         int line;
         const char* summary;
@@ -110,8 +117,12 @@ TEST(IcsReader, TasksThatCannotBeStoredArePassedOverWithTheReason) {
     } expected[] = {{8, "Coffee \u2615", "it holds \u201C\u2615\u201D (U+2615), which the task list cannot store"},
                     {12, "ok", "it holds \u201C\u03A9\u201D (U+03A9), which the task list cannot store"},
                     {17, "bad day", "its date 20270230 is no real day"},
-                    {22, "last", "it holds \u201C\u2713\u201D (U+2713), which the task list cannot store"}};
-    for (size_t i = 0; i < 4; ++i) {
+                    {22, "last", "it holds \u201C\u2713\u201D (U+2713), which the task list cannot store"},
+                    {27, "back\uFFFDspace", "it holds a control character (U+0008), which the task list cannot store"},
+                    {31, "two lines", "it holds a control character (U+000C), which the task list cannot store"},
+                    {36, "rub\uFFFDout", "it holds a control character (U+007F), which the task list cannot store"},
+                    {40, "keys", "it holds a control character (U+0001), which the task list cannot store"}};
+    for (size_t i = 0; i < std::size(expected); ++i) {
         EXPECT_EQ(contents.passedOver[i].line, expected[i].line) << i;
         EXPECT_EQ(contents.passedOver[i].summary, QString(expected[i].summary)) << i;
         EXPECT_EQ(contents.passedOver[i].reason, QString(expected[i].reason)) << i;
