@@ -119,27 +119,21 @@ private:
         contents_.passedOver.push_back({line_, shownSummary(lines(icalcomponent_get_summary(todo_))), reason});
     }
 
-    // DUE, or else DTSTART; false when the task was passed over for it.
+    // DUE, or else DTSTART, or else the date and time of Quillet's own properties; false
+    // when the task was passed over for it.
     bool readWhen() {
         icalproperty* when = icalcomponent_get_first_property(todo_, ICAL_DUE_PROPERTY);
         if (!when) when = icalcomponent_get_first_property(todo_, ICAL_DTSTART_PROPERTY);
-        if (!when) {
-            if (const auto date = dateOfStored(ownProperty(todo_, IcsWriter::DateProperty)))
-                task_.date = storedDate(*date);
-            if (const auto time = timeOfStored(ownProperty(todo_, IcsWriter::TimeProperty))) task_.time = storedTime(*time);
-            return true;
-        }
+        if (!when) return readOwnWhen();
         const icaltimetype value = icalproperty_get_datetime_with_component(when, todo_);
         if (icaltime_is_null_time(value)) return true;
+        const QString written = textOf(icaltime_as_ical_string(value));
         QDate date(value.year, value.month, value.day);
         QTime time;
         // libical takes any day number of a month: one that does not exist is refused
         // before a zone could turn it into another day.
-        if (!date.isValid() || date.year() < 1 || date.year() > 9999 ||
-            (!value.is_date && !QTime(value.hour, value.minute, value.second).isValid())) {
-            passOver(QString("its date %1 is no real day").arg(textOf(icaltime_as_ical_string(value))));
-            return false;
-        }
+        if (!isRealDay(date) || (!value.is_date && !QTime(value.hour, value.minute, value.second).isValid()))
+            return refuseDate(written);
         if (!value.is_date) {
             time = QTime(value.hour, value.minute);
             if (const icaltimezone* zone = zoneOf(when, value)) {
@@ -149,13 +143,50 @@ private:
                 time = QTime(here.time().hour(), here.time().minute());
             }
         }
-        if (!date.isValid() || date.year() < 1 || date.year() > 9999 || (!value.is_date && !time.isValid())) {
-            passOver(QString("its date %1 is no real day").arg(textOf(icaltime_as_ical_string(value))));
+        if (!value.is_date && !time.isValid()) return refuseDate(written);
+        if (!takeDate(date, written)) return false;
+        if (time.isValid()) task_.time = storedTime(time);
+        return true;
+    }
+
+    // The date and time as Quillet writes them where iCalendar has no place for them,
+    // read exactly as written.
+    bool readOwnWhen() {
+        if (const QString date = ownProperty(todo_, IcsWriter::DateProperty); !date.isEmpty()) {
+            const QDate read = QDate::fromString(date, "yyyyMMdd");
+            if (storedDate(read) != date) return refuseDate(date);
+            if (!takeDate(read, date)) return false;
+        }
+        if (const QString time = ownProperty(todo_, IcsWriter::TimeProperty); !time.isEmpty()) {
+            const QTime read = QTime::fromString(time, "HH:mm");
+            if (storedTime(read) != time) {
+                passOver(QString("its time %1 is no time of day").arg(time));
+                return false;
+            }
+            task_.time = time;
+        }
+        return true;
+    }
+
+    static bool isRealDay(const QDate& date) { return date.isValid() && date.year() >= 1 && date.year() <= 9999; }
+
+    // Takes the date, or passes the task over when the list cannot hold it: a year
+    // before its earliest would be read back in this century.
+    bool takeDate(const QDate& date, const QString& written) {
+        if (!isRealDay(date)) return refuseDate(written);
+        if (date.year() < kEarliestYear) {
+            passOver(QString("its date %1 lies before the year %2, which the task list cannot hold")
+                         .arg(written)
+                         .arg(kEarliestYear));
             return false;
         }
         task_.date = storedDate(date);
-        if (time.isValid()) task_.time = storedTime(time);
         return true;
+    }
+
+    bool refuseDate(const QString& written) {
+        passOver(QString("its date %1 is no real day").arg(written));
+        return false;
     }
 
     // The zone of a time that names one; null for a floating time, or for a zone that

@@ -70,6 +70,8 @@ TEST(IcsReader, EachPropertyMapsToItsField) {
         {"typed key words another program changed",
          "SUMMARY:a\nCATEGORIES:home\nX-QUILLET-KEYS:home,school\n", {"a", "", "", "", false, "home"}},
         {"a time without a date", "SUMMARY:a\nX-QUILLET-TIME:07:30\n", {"a", "", "07:30", "", false, ""}},
+        {"a date after 3000", "SUMMARY:a\nX-QUILLET-DATE:30010105\nX-QUILLET-TIME:07:30\n", {"a", "30010105", "07:30", "", false, ""}},
+        {"the earliest year", "SUMMARY:a\nDUE;VALUE=DATE:01000105\n", {"a", "01000105", "", "", false, ""}},
     };
     for (const MappingCase& c : cases) EXPECT_EQ(onlyTask(c.properties), c.expected) << c.name;
 }
@@ -101,7 +103,10 @@ TEST(IcsReader, TasksThatCannotBeStoredArePassedOverWithTheReason) {
                             // leave a backspace or a form feed out of an export.
                             todo("SUMMARY:back\bspace\n") + todo("SUMMARY:two\\nlines\nDESCRIPTION:page\\fbreak\n") +
                             todo("SUMMARY:rub\x7Fout\n") + todo("SUMMARY:keys\nCATEGORIES:a\x01,b\n") +
-                            todo("SUMMARY:tab\tand\\nbreak\nDESCRIPTION:a\tb\\nc\n");
+                            todo("SUMMARY:tab\tand\\nbreak\nDESCRIPTION:a\tb\\nc\n") +
+                            // Years before 100 would be read back in this century.
+                            todo("SUMMARY:ancient\nDUE;VALUE=DATE:00240301\n") + todo("SUMMARY:own\nX-QUILLET-DATE:00990301\n") +
+                            todo("SUMMARY:own time\nX-QUILLET-TIME:24:00\n");
     const IcsContents contents = read(calendar(body));
     ASSERT_FALSE(contents.error);
     ASSERT_EQ(contents.tasks.size(), 2u);
@@ -109,7 +114,7 @@ TEST(IcsReader, TasksThatCannotBeStoredArePassedOverWithTheReason) {
     EXPECT_EQ(contents.tasks[0].line, 4);
     EXPECT_EQ(contents.tasks[1].task.description, "tab\tand break");
     EXPECT_EQ(contents.tasks[1].task.notes, "tab\tand\nbreak\n\na\tb\nc");
-    ASSERT_EQ(contents.passedOver.size(), 8u);
+    ASSERT_EQ(contents.passedOver.size(), 11u);
     const struct {
         int line;
         const char* summary;
@@ -121,7 +126,10 @@ TEST(IcsReader, TasksThatCannotBeStoredArePassedOverWithTheReason) {
                     {27, "back\uFFFDspace", "it holds a control character (U+0008), which the task list cannot store"},
                     {31, "two lines", "it holds a control character (U+000C), which the task list cannot store"},
                     {36, "rub\uFFFDout", "it holds a control character (U+007F), which the task list cannot store"},
-                    {40, "keys", "it holds a control character (U+0001), which the task list cannot store"}};
+                    {40, "keys", "it holds a control character (U+0001), which the task list cannot store"},
+                    {50, "ancient", "its date 00240301 lies before the year 100, which the task list cannot hold"},
+                    {55, "own", "its date 00990301 lies before the year 100, which the task list cannot hold"},
+                    {60, "own time", "its time 24:00 is no time of day"}};
     for (size_t i = 0; i < std::size(expected); ++i) {
         EXPECT_EQ(contents.passedOver[i].line, expected[i].line) << i;
         EXPECT_EQ(contents.passedOver[i].summary, QString(expected[i].summary)) << i;
