@@ -136,9 +136,15 @@ private:
             return refuseDate(written);
         if (!value.is_date) {
             time = QTime(value.hour, value.minute);
-            if (const icaltimezone* zone = zoneOf(when, value)) {
-                const time_t instant = icaltime_as_timet_with_zone(value, zone);
-                const QDateTime here = QDateTime::fromSecsSinceEpoch(instant, local_);
+            if (icaltimezone* zone = zoneOf(when, value)) {
+                // The zone's offset comes from libical, the counting of days from Qt:
+                // libical counts a day too many after February in the century years
+                // before 1800 that have no 29 February.
+                icaltimetype at = value;
+                int daylight = 0;
+                const int offset = icaltimezone_get_utc_offset(zone, &at, &daylight);
+                const QDateTime there(date, QTime(value.hour, value.minute, value.second), Qt::UTC);
+                const QDateTime here = there.addSecs(-offset).toTimeZone(local_);
                 date = here.date();
                 time = QTime(here.time().hour(), here.time().minute());
             }
@@ -191,12 +197,14 @@ private:
 
     // The zone of a time that names one; null for a floating time, or for a zone that
     // neither the file nor the system knows (then the time stays as written).
-    const icaltimezone* zoneOf(icalproperty* when, const icaltimetype& value) {
-        if (value.zone) return value.zone;
+    icaltimezone* zoneOf(icalproperty* when, const icaltimetype& value) {
+        // libical hands out its zones as constant, yet asks for them otherwise when it
+        // answers their offsets (it fills in their changes as they are asked for).
+        if (value.zone) return const_cast<icaltimezone*>(value.zone);
         icalparameter* named = icalproperty_get_first_parameter(when, ICAL_TZID_PARAMETER);
         if (!named) return nullptr;
         const char* tzid = icalparameter_get_tzid(named);
-        if (const icaltimezone* known = icaltimezone_get_builtin_timezone(tzid)) return known;
+        if (icaltimezone* known = icaltimezone_get_builtin_timezone(tzid)) return known;
         contents_.remarks << QString("line %1: the time zone %2 is not known, so the time of \"%3\" is kept as written")
                                  .arg(line_)
                                  .arg(textOf(tzid), task_.description);

@@ -87,6 +87,24 @@ TEST(IcsReader, ATimeZoneOfTheFileIsUsed) {
     EXPECT_TRUE(contents.ignored.empty());
 }
 
+// Days are counted by the Gregorian calendar back to the earliest year, in century years
+// without a 29 February too.
+TEST(IcsReader, TimesInAZoneLongAgoKeepTheirDay) {
+    const QByteArray zone = "BEGIN:VTIMEZONE\nTZID:Far East\nBEGIN:STANDARD\nDTSTART:00010101T000000\n"
+                            "TZOFFSETFROM:+0900\nTZOFFSETTO:+0900\nEND:STANDARD\nEND:VTIMEZONE\n";
+    const QByteArray body = zone + todo("SUMMARY:a\nDUE:17000315T100000Z\n") + todo("SUMMARY:b\nDUE;TZID=Far East:01001231T233000\n") +
+                            todo("SUMMARY:c\nDUE:01000301T000000Z\n");
+    const IcsContents contents = ReadIcs(calendar(body), QTimeZone::utc());
+    ASSERT_FALSE(contents.error);
+    ASSERT_EQ(contents.tasks.size(), 3u);
+    EXPECT_EQ(contents.tasks[0].task.date, "17000315");
+    EXPECT_EQ(contents.tasks[0].task.time, "10:00");
+    EXPECT_EQ(contents.tasks[1].task.date, "01001231");
+    EXPECT_EQ(contents.tasks[1].task.time, "14:30");
+    EXPECT_EQ(contents.tasks[2].task.date, "01000301");
+    EXPECT_EQ(contents.tasks[2].task.time, "00:00");
+}
+
 TEST(IcsReader, AnUnknownZoneKeepsTheTimeAsWrittenWithARemark) {
     const IcsContents contents = read(calendar(todo("SUMMARY:a\nDUE;TZID=Nowhere/Land:20270105T090000\n")));
     ASSERT_EQ(contents.tasks.size(), 1u);
