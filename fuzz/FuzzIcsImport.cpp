@@ -1,7 +1,7 @@
 // Reads arbitrary bytes as an iCalendar file to import. Whatever is read must be a whole
 // answer: a refused file gives no tasks, and every task read fits the table (its texts
-// in Windows-1252, its date and time in their stored forms); written out again it must
-// read back the same.
+// in Windows-1252, its date and time in the stored forms the list reads back as the same
+// day and time); written out again it must read back the same.
 
 #include "Cp1252.h"
 #include "DateTimeTexts.h"
@@ -26,8 +26,10 @@ void checkTask(const tasks::TaskRecord& task) {
     check(dataset::toCp1252(task.description) && dataset::toCp1252(task.notes) && dataset::toCp1252(task.keys),
           "a text the table cannot store");
     check(task.description.size() <= 50 && task.keys.size() <= 60, "a text longer than its field");
-    check(task.date.isEmpty() || tasks::dateOfStored(task.date).has_value(), "a date that is no day");
-    check(task.time.isEmpty() || tasks::timeOfStored(task.time).has_value(), "a time that is no time");
+    const auto date = tasks::dateOfStored(task.date);
+    check(task.date.isEmpty() || (date && tasks::storedDate(*date) == task.date), "a date the list reads as no day or another");
+    const auto time = tasks::timeOfStored(task.time);
+    check(task.time.isEmpty() || (time && tasks::storedTime(*time) == task.time), "a time the list reads as no time or another");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "KeyWords.h"
 
 #include <QStringDecoder>
+#include <algorithm>
 #include <string>
 
 namespace tasks {
@@ -22,16 +23,33 @@ QString textOf(const char* utf8) { return QString::fromUtf8(utf8 ? utf8 : ""); }
 // A text whose line breaks, CR LF or a lone CR or LF, are all line feeds.
 QString lines(const char* utf8) { return textOf(utf8).replace("\r\n", "\n").replace('\r', '\n'); }
 
-// The first character of the text that the table's code page cannot hold, as the user
-// should read it; nothing when every one fits.
+QString codePoint(char32_t code) { return "U+" + QString::number(code, 16).toUpper().rightJustified(4, '0'); }
+
+// A control character other than a tab or a line feed. iCalendar text has no place for
+// one, and libical leaves some of them out when it writes: a task holding one could
+// never leave the list as it came in. On the list it would show as nothing.
+bool isControl(QChar c) { return (c.unicode() < 0x20 && c != u'\t' && c != u'\n') || c.unicode() == 0x7F; }
+
+// The first character of the text that the task list cannot store (outside the table's
+// code page, or a control character), as the user should read it; nothing when every
+// one fits.
 std::optional<QString> unstorableCharacter(const QString& text) {
+    if (const auto control = std::find_if(text.begin(), text.end(), isControl); control != text.end())
+        return "a control character (" + codePoint(control->unicode()) + ")";
     if (dataset::toCp1252(text)) return std::nullopt;
     for (const char32_t code : text.toUcs4()) {
         const QString one = QString::fromUcs4(&code, 1);
-        if (code > 0xFFFF || !dataset::toCp1252(one))
-            return QString("\u201C%1\u201D (U+%2)").arg(one, QString::number(code, 16).toUpper().rightJustified(4, '0'));
+        if (code > 0xFFFF || !dataset::toCp1252(one)) return QString("\u201C%1\u201D (%2)").arg(one, codePoint(code));
     }
     return QString();
+}
+
+// A summary as the list of tasks passed over names it: on one line, with a mark for each
+// control character.
+QString shownSummary(const QString& summary) {
+    QString shown = QString(summary).replace(u'\n', u' ');
+    std::replace_if(shown.begin(), shown.end(), isControl, QChar::ReplacementCharacter);
+    return shown;
 }
 
 // The name a BEGIN or END line gives its component.
@@ -72,7 +90,7 @@ public:
 
     void run() {
         const QString summary = lines(icalcomponent_get_summary(todo_));
-        QString oneLine = QString(summary).replace('\n', ' ');
+        QString oneLine = QString(summary).replace(u'\n', u' ');
         task_.description = oneLine.left(kDescriptionWidth);
         while (task_.description.endsWith(' ')) task_.description.chop(1);
         QStringList notes;
@@ -98,56 +116,95 @@ public:
 
 private:
     void passOver(const QString& reason) {
-        contents_.passedOver.push_back({line_, textOf(icalcomponent_get_summary(todo_)), reason});
+        contents_.passedOver.push_back({line_, shownSummary(lines(icalcomponent_get_summary(todo_))), reason});
     }
 
-    // DUE, or else DTSTART; false when the task was passed over for it.
+    // DUE, or else DTSTART, or else the date and time of Quillet's own properties; false
+    // when the task was passed over for it.
     bool readWhen() {
         icalproperty* when = icalcomponent_get_first_property(todo_, ICAL_DUE_PROPERTY);
         if (!when) when = icalcomponent_get_first_property(todo_, ICAL_DTSTART_PROPERTY);
-        if (!when) {
-            if (const auto date = dateOfStored(ownProperty(todo_, IcsWriter::DateProperty)))
-                task_.date = storedDate(*date);
-            if (const auto time = timeOfStored(ownProperty(todo_, IcsWriter::TimeProperty))) task_.time = storedTime(*time);
-            return true;
-        }
+        if (!when) return readOwnWhen();
         const icaltimetype value = icalproperty_get_datetime_with_component(when, todo_);
         if (icaltime_is_null_time(value)) return true;
+        const QString written = textOf(icaltime_as_ical_string(value));
         QDate date(value.year, value.month, value.day);
         QTime time;
         // libical takes any day number of a month: one that does not exist is refused
         // before a zone could turn it into another day.
-        if (!date.isValid() || date.year() < 1 || date.year() > 9999 ||
-            (!value.is_date && !QTime(value.hour, value.minute, value.second).isValid())) {
-            passOver(QString("its date %1 is no real day").arg(textOf(icaltime_as_ical_string(value))));
-            return false;
-        }
+        if (!isRealDay(date) || (!value.is_date && !QTime(value.hour, value.minute, value.second).isValid()))
+            return refuseDate(written);
         if (!value.is_date) {
             time = QTime(value.hour, value.minute);
-            if (const icaltimezone* zone = zoneOf(when, value)) {
-                const time_t instant = icaltime_as_timet_with_zone(value, zone);
-                const QDateTime here = QDateTime::fromSecsSinceEpoch(instant, local_);
+            if (icaltimezone* zone = zoneOf(when, value)) {
+                // The zone's offset comes from libical, the counting of days from Qt:
+                // libical counts a day too many after February in the century years
+                // before 1800 that have no 29 February.
+                icaltimetype at = value;
+                int daylight = 0;
+                const int offset = icaltimezone_get_utc_offset(zone, &at, &daylight);
+                const QDateTime there(date, QTime(value.hour, value.minute, value.second), Qt::UTC);
+                const QDateTime here = there.addSecs(-offset).toTimeZone(local_);
                 date = here.date();
                 time = QTime(here.time().hour(), here.time().minute());
             }
         }
-        if (!date.isValid() || date.year() < 1 || date.year() > 9999 || (!value.is_date && !time.isValid())) {
-            passOver(QString("its date %1 is no real day").arg(textOf(icaltime_as_ical_string(value))));
-            return false;
-        }
-        task_.date = storedDate(date);
+        if (!value.is_date && !time.isValid()) return refuseDate(written);
+        if (!takeDate(date, written)) return false;
         if (time.isValid()) task_.time = storedTime(time);
         return true;
     }
 
+    // The date and time as Quillet writes them where iCalendar has no place for them,
+    // read exactly as written.
+    bool readOwnWhen() {
+        if (const QString date = ownProperty(todo_, IcsWriter::DateProperty); !date.isEmpty()) {
+            const QDate read = QDate::fromString(date, "yyyyMMdd");
+            if (storedDate(read) != date) return refuseDate(date);
+            if (!takeDate(read, date)) return false;
+        }
+        if (const QString time = ownProperty(todo_, IcsWriter::TimeProperty); !time.isEmpty()) {
+            const QTime read = QTime::fromString(time, "HH:mm");
+            if (storedTime(read) != time) {
+                passOver(QString("its time %1 is no time of day").arg(time));
+                return false;
+            }
+            task_.time = time;
+        }
+        return true;
+    }
+
+    static bool isRealDay(const QDate& date) { return date.isValid() && date.year() >= 1 && date.year() <= 9999; }
+
+    // Takes the date, or passes the task over when the list cannot hold it: a year
+    // before its earliest would be read back in this century.
+    bool takeDate(const QDate& date, const QString& written) {
+        if (!isRealDay(date)) return refuseDate(written);
+        if (date.year() < kEarliestYear) {
+            passOver(QString("its date %1 lies before the year %2, which the task list cannot hold")
+                         .arg(written)
+                         .arg(kEarliestYear));
+            return false;
+        }
+        task_.date = storedDate(date);
+        return true;
+    }
+
+    bool refuseDate(const QString& written) {
+        passOver(QString("its date %1 is no real day").arg(written));
+        return false;
+    }
+
     // The zone of a time that names one; null for a floating time, or for a zone that
     // neither the file nor the system knows (then the time stays as written).
-    const icaltimezone* zoneOf(icalproperty* when, const icaltimetype& value) {
-        if (value.zone) return value.zone;
+    icaltimezone* zoneOf(icalproperty* when, const icaltimetype& value) {
+        // libical hands out its zones as constant, yet asks for them otherwise when it
+        // answers their offsets (it fills in their changes as they are asked for).
+        if (value.zone) return const_cast<icaltimezone*>(value.zone);
         icalparameter* named = icalproperty_get_first_parameter(when, ICAL_TZID_PARAMETER);
         if (!named) return nullptr;
         const char* tzid = icalparameter_get_tzid(named);
-        if (const icaltimezone* known = icaltimezone_get_builtin_timezone(tzid)) return known;
+        if (icaltimezone* known = icaltimezone_get_builtin_timezone(tzid)) return known;
         contents_.remarks << QString("line %1: the time zone %2 is not known, so the time of \"%3\" is kept as written")
                                  .arg(line_)
                                  .arg(textOf(tzid), task_.description);

@@ -23,8 +23,10 @@
 //   CATEGORIES give the key words, joined by ", " as far as the 60 characters go, the
 //   rest following in the notes; a repeat rule is named in the notes (the task is
 //   added once).
-// - A task holding text the table's code page (Windows-1252) cannot store is passed
-//   over with the reason, as is one whose date is no real day.
+// - A task holding text the table's code page (Windows-1252) cannot store, or a control
+//   character other than a tab or a line break, is passed over with the reason, as is
+//   one whose date is no real day or lies before the earliest year the list holds. The
+//   list of those names each by its summary on one line.
 // - Components other than VTODO (and the VTIMEZONEs that times refer to) are counted by
 //   name and passed over, alarms inside tasks too.
 // A file that libical cannot parse, whose components do not close in order, that ends

@@ -70,6 +70,8 @@ TEST(IcsReader, EachPropertyMapsToItsField) {
         {"typed key words another program changed",
          "SUMMARY:a\nCATEGORIES:home\nX-QUILLET-KEYS:home,school\n", {"a", "", "", "", false, "home"}},
         {"a time without a date", "SUMMARY:a\nX-QUILLET-TIME:07:30\n", {"a", "", "07:30", "", false, ""}},
+        {"a date after 3000", "SUMMARY:a\nX-QUILLET-DATE:30010105\nX-QUILLET-TIME:07:30\n", {"a", "30010105", "07:30", "", false, ""}},
+        {"the earliest year", "SUMMARY:a\nDUE;VALUE=DATE:01000105\n", {"a", "01000105", "", "", false, ""}},
     };
     for (const MappingCase& c : cases) EXPECT_EQ(onlyTask(c.properties), c.expected) << c.name;
 }
@@ -85,6 +87,24 @@ TEST(IcsReader, ATimeZoneOfTheFileIsUsed) {
     EXPECT_TRUE(contents.ignored.empty());
 }
 
+// Days are counted by the Gregorian calendar back to the earliest year, in century years
+// without a 29 February too.
+TEST(IcsReader, TimesInAZoneLongAgoKeepTheirDay) {
+    const QByteArray zone = "BEGIN:VTIMEZONE\nTZID:Far East\nBEGIN:STANDARD\nDTSTART:00010101T000000\n"
+                            "TZOFFSETFROM:+0900\nTZOFFSETTO:+0900\nEND:STANDARD\nEND:VTIMEZONE\n";
+    const QByteArray body = zone + todo("SUMMARY:a\nDUE:17000315T100000Z\n") + todo("SUMMARY:b\nDUE;TZID=Far East:01001231T233000\n") +
+                            todo("SUMMARY:c\nDUE:01000301T000000Z\n");
+    const IcsContents contents = ReadIcs(calendar(body), QTimeZone::utc());
+    ASSERT_FALSE(contents.error);
+    ASSERT_EQ(contents.tasks.size(), 3u);
+    EXPECT_EQ(contents.tasks[0].task.date, "17000315");
+    EXPECT_EQ(contents.tasks[0].task.time, "10:00");
+    EXPECT_EQ(contents.tasks[1].task.date, "01001231");
+    EXPECT_EQ(contents.tasks[1].task.time, "14:30");
+    EXPECT_EQ(contents.tasks[2].task.date, "01000301");
+    EXPECT_EQ(contents.tasks[2].task.time, "00:00");
+}
+
 TEST(IcsReader, AnUnknownZoneKeepsTheTimeAsWrittenWithARemark) {
     const IcsContents contents = read(calendar(todo("SUMMARY:a\nDUE;TZID=Nowhere/Land:20270105T090000\n")));
     ASSERT_EQ(contents.tasks.size(), 1u);
@@ -96,13 +116,23 @@ TEST(IcsReader, AnUnknownZoneKeepsTheTimeAsWrittenWithARemark) {
 TEST(IcsReader, TasksThatCannotBeStoredArePassedOverWithTheReason) {
     const QByteArray body = todo("SUMMARY:first\n") + todo("SUMMARY:Coffee \xE2\x98\x95\n") +
                             todo("SUMMARY:ok\nDESCRIPTION:\xCE\xA9mega\n") + todo("SUMMARY:bad day\nDUE;VALUE=DATE:20270230\n") +
-                            todo("SUMMARY:last\nCATEGORIES:\xE2\x9C\x93\n");
+                            todo("SUMMARY:last\nCATEGORIES:\xE2\x9C\x93\n") +
+                            // Control characters, as written and escaped: libical would
+                            // leave a backspace or a form feed out of an export.
+                            todo("SUMMARY:back\bspace\n") + todo("SUMMARY:two\\nlines\nDESCRIPTION:page\\fbreak\n") +
+                            todo("SUMMARY:rub\x7Fout\n") + todo("SUMMARY:keys\nCATEGORIES:a\x01,b\n") +
+                            todo("SUMMARY:tab\tand\\nbreak\nDESCRIPTION:a\tb\\nc\n") +
+                            // Years before 100 would be read back in this century.
+                            todo("SUMMARY:ancient\nDUE;VALUE=DATE:00240301\n") + todo("SUMMARY:own\nX-QUILLET-DATE:00990301\n") +
+                            todo("SUMMARY:own time\nX-QUILLET-TIME:24:00\n");
     const IcsContents contents = read(calendar(body));
     ASSERT_FALSE(contents.error);
-    ASSERT_EQ(contents.tasks.size(), 1u);
+    ASSERT_EQ(contents.tasks.size(), 2u);
     EXPECT_EQ(contents.tasks[0].task.description, "first");
     EXPECT_EQ(contents.tasks[0].line, 4);
-    ASSERT_EQ(contents.passedOver.size(), 4u);
+    EXPECT_EQ(contents.tasks[1].task.description, "tab\tand break");
+    EXPECT_EQ(contents.tasks[1].task.notes, "tab\tand\nbreak\n\na\tb\nc");
+    ASSERT_EQ(contents.passedOver.size(), 11u);
     const struct {
         int line;
         const char* summary;
@@ -110,8 +140,15 @@ TEST(IcsReader, TasksThatCannotBeStoredArePassedOverWithTheReason) {
     } expected[] = {{8, "Coffee \u2615", "it holds \u201C\u2615\u201D (U+2615), which the task list cannot store"},
                     {12, "ok", "it holds \u201C\u03A9\u201D (U+03A9), which the task list cannot store"},
                     {17, "bad day", "its date 20270230 is no real day"},
-                    {22, "last", "it holds \u201C\u2713\u201D (U+2713), which the task list cannot store"}};
-    for (size_t i = 0; i < 4; ++i) {
+                    {22, "last", "it holds \u201C\u2713\u201D (U+2713), which the task list cannot store"},
+                    {27, "back\uFFFDspace", "it holds a control character (U+0008), which the task list cannot store"},
+                    {31, "two lines", "it holds a control character (U+000C), which the task list cannot store"},
+                    {36, "rub\uFFFDout", "it holds a control character (U+007F), which the task list cannot store"},
+                    {40, "keys", "it holds a control character (U+0001), which the task list cannot store"},
+                    {50, "ancient", "its date 00240301 lies before the year 100, which the task list cannot hold"},
+                    {55, "own", "its date 00990301 lies before the year 100, which the task list cannot hold"},
+                    {60, "own time", "its time 24:00 is no time of day"}};
+    for (size_t i = 0; i < std::size(expected); ++i) {
         EXPECT_EQ(contents.passedOver[i].line, expected[i].line) << i;
         EXPECT_EQ(contents.passedOver[i].summary, QString(expected[i].summary)) << i;
         EXPECT_EQ(contents.passedOver[i].reason, QString(expected[i].reason)) << i;
