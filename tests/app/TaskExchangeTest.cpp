@@ -328,6 +328,7 @@ private slots:
         headless.remove("DISPLAY");
         headless.remove("WAYLAND_DISPLAY");
         headless.remove("QT_QPA_PLATFORM");
+        headless.insert("HOME", dir->path());  // a copy in a folder of one's own keeps its tasks beside it
         auto run = [&](const QStringList& arguments, QString* out, QString* err) {
             QProcess p;
             p.setProcessEnvironment(headless);
