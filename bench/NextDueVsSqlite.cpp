@@ -18,8 +18,6 @@
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
-#include <filesystem>
-#include <map>
 
 namespace {
 
@@ -29,26 +27,6 @@ std::string momentKey(int64_t i) {
     std::snprintf(key, sizeof key, "%04d%02d%02d%02d:%02d", 2000 + static_cast<int>(i % 30), 1 + static_cast<int>(i % 12),
                   1 + static_cast<int>(i % 28), static_cast<int>(i % 24), static_cast<int>(i % 60));
     return key;
-}
-
-std::string directoryFor(int64_t rows) {
-    const std::string dir = benchDirectory() + "/N" + std::to_string(rows);
-    std::filesystem::create_directories(dir);
-    return dir;
-}
-
-// A task table of that many rows with its DATETIME tag, made once per size.
-std::string engineTable(int64_t rows) {
-    static std::map<int64_t, std::string> made;
-    auto& dir = made[rows];
-    if (dir.empty()) {
-        dir = directoryFor(rows);
-        createEngineTable(dir + "/QUILL.DBF");
-        appendEngineRows(rows);
-        xb_IndexTag("", "DATETIME", "DATE+TIME", 0, 0, "not Deleted()");
-        xb_CloseAll();
-    }
-    return dir;
 }
 
 // The table as the main window has it: open, in DATETIME order, its list on a record.
@@ -73,7 +51,7 @@ struct OpenList {
 };
 
 void BM_NextDueTaskQuillet(benchmark::State& state) {
-    OpenList list(engineTable(state.range(0)));
+    OpenList list(datetimeTaskTable(state.range(0)));
     int64_t i = 0;
     for (auto _ : state) {
         const QString after = QString::fromStdString(momentKey(i++));
@@ -92,7 +70,7 @@ void BM_NextDueTaskQuillet(benchmark::State& state) {
 
 void BM_NextDueTaskSqlite(benchmark::State& state) {
     const int64_t rows = state.range(0);
-    sqlite3* db = createSqliteTable(directoryFor(rows) + "/quill.sqlite");
+    sqlite3* db = createSqliteTable(benchDirectory() + "/next-due-" + std::to_string(rows) + ".sqlite");
     insertSqliteRows(db, rows);
     createSqliteIndexes(db);
     sqlite3_stmt* next = nullptr;
