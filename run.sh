@@ -10,7 +10,7 @@ build_quillet
 
 data_home="${XDG_DATA_HOME:-$HOME/.local/share}"
 program_dir="$data_home/quillet"
-cmake --install build --prefix "$program_dir" >/dev/null
+cmake --install build --prefix "$program_dir" --component local >/dev/null
 # Tasks kept beside an earlier build's program move to the program folder, once.
 if [ ! -e "$program_dir/QUILL.DBF" ] && [ -e build/app/QUILL.DBF ]; then
   for name in QUILL.DBF QUILL.FPT QUILL.CDX; do
@@ -18,18 +18,12 @@ if [ ! -e "$program_dir/QUILL.DBF" ] && [ -e build/app/QUILL.DBF ]; then
   done
   echo "Your tasks were copied from build/app/ to $program_dir."
 fi
-install -D -m 644 resources/quillet.svg "$data_home/icons/hicolor/scalable/apps/quillet.svg"
+app_id=org.quillet.Quillet
+install -D -m 644 resources/icons/quillet.svg "$data_home/icons/hicolor/scalable/apps/$app_id.svg"
 mkdir -p "$data_home/applications"
-cat > "$data_home/applications/quillet.desktop" <<ENTRY
-[Desktop Entry]
-Type=Application
-Name=Quillet
-Comment=Keep a to-do list
-Exec="$program_dir/quillet"
-Path=$program_dir
-Icon=quillet
-Terminal=false
-Categories=Office;ProjectManagement;
-ENTRY
+# Entries of earlier installs, under the names they had then.
+rm -f "$data_home/applications/quillet.desktop" "$data_home/icons/hicolor/scalable/apps/quillet.svg"
+sed -e "s|^Exec=.*|Exec=\"$program_dir/quillet\"\nPath=$program_dir|" \
+    "resources/$app_id.desktop" > "$data_home/applications/$app_id.desktop"
 echo "Quillet is in $program_dir; your tasks are kept there (QUILL.DBF, QUILL.FPT, QUILL.CDX)."
 exec "$program_dir/quillet"

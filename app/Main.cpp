@@ -5,7 +5,10 @@
 #include "DisplayFields.h"
 #include "Formats.h"
 #include "HelpViewer.h"
+#include "IndexRepair.h"
 #include "Irebuild.h"
+#include "MenuHelp.h"
+#include "ResultCode.h"
 #include "SharedRoutines.h"
 #include "Splash.h"
 #include "TaskFilter.h"
@@ -22,6 +25,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 
@@ -130,6 +134,18 @@ TMainScreen::TMainScreen(QWidget* parent) : QMainWindow(parent) {
 
     QMenu* file = menuBar()->addMenu("&File");
     connect(file->addAction("&Rebuild Indexes"), &QAction::triggered, this, [this] { RebuildIndexes1Click(); });
+    RemindMe1 = file->addAction("Remind &Me of Due Tasks");
+    RemindMe1->setObjectName("RemindMe1");
+    RemindMe1->setCheckable(true);
+    RemindMe1->setEnabled(false);  // until the reminders start with the list
+    connect(RemindMe1, &QAction::toggled, this, [this](bool on) { RemindMe1Click(on); });
+    file->addSeparator();
+    ExportTasks1 = file->addAction("&Export Tasks...");
+    ExportTasks1->setObjectName("ExportTasks1");
+    connect(ExportTasks1, &QAction::triggered, this, [this] { runCommand([this] { ExportTasks1Click(); }); });
+    ImportTasks1 = file->addAction("&Import Tasks...");
+    ImportTasks1->setObjectName("ImportTasks1");
+    connect(ImportTasks1, &QAction::triggered, this, [this] { runCommand([this] { ImportTasks1Click(); }); });
     file->addSeparator();
     connect(file->addAction("e&Xit"), &QAction::triggered, this, [this] { close(); });
     QMenu* help = menuBar()->addMenu("&Help");
@@ -154,20 +170,30 @@ TMainScreen::TMainScreen(QWidget* parent) : QMainWindow(parent) {
                                          DoneToggleButton, PrintButton, CalendarButton, Helpbutton, MouseHelpbutton,
                                          ExitButton, ActiveGrid, ActiveNotes});
     help::BindHelpButton(*MouseHelpbutton, *PopupHelp1);
+    BindMenuHelp(*file, *PopupHelp1, *WhatsThisMenu);
     TaskEditor = new tasks::TTaskEditor(this);
+    Notifications = std::make_unique<ui::DesktopNotifications>();
+    ReminderClock = std::make_unique<tasks::Clock>();
     qApp->installEventFilter(this);
+    storage::SetIndexDamageHandler([this] {
+        if (std::exchange(repairQueued_, true)) return;
+        QTimer::singleShot(0, this, [this] { repairDamagedIndex(); });
+    });
     FormCreate();
 }
 
 TMainScreen::~TMainScreen() {
+    storage::SetIndexDamageHandler({});
     qApp->removeEventFilter(this);
-    ActiveGrid->setDataSource(nullptr);
-    ActiveNotes->setDataSource(nullptr);
-    TodoStore.setDataSource(nullptr);
+    if (Reminders) Reminders->Stop();
+    // What fails here is told, and the run still ends: every saved task is on disk already.
     try {
+        ActiveGrid->setDataSource(nullptr);
+        ActiveNotes->setDataSource(nullptr);
+        TodoStore.setDataSource(nullptr);
         TodoTable.Close();
     } catch (const std::exception& e) {
-        ShowInformation(QString::fromStdString(e.what()));
+        ShowInformation(tasks::WithoutProgramDirectory(QString::fromStdString(e.what())));
     }
 }
 
@@ -201,7 +227,7 @@ void TMainScreen::FormCreate() {
     FilterIncludeDone = true;
     FilterKeyWords.clear();
     setMainWindow(this);
-    ui::setApplicationHelpFile(ProgramDirectory() + "QUILL.HLP");
+    ui::setApplicationHelpFile(HelpFile());
 }
 
 // The window manager draws the frame and the caption; the window itself is the menu
@@ -238,6 +264,7 @@ void TMainScreen::FormActivate() {
     QApplication::processEvents();
     SetButtons();
     FirstActivation = false;
+    startReminders();
 }
 
 // The tasks in date and time order, read afresh.
@@ -386,6 +413,21 @@ void TMainScreen::reopenAfterRebuild() {
     SetUpFilter();
     QApplication::processEvents();
     SetButtons();
+    if (Reminders) Reminders->TasksChanged();
+}
+
+void TMainScreen::repairDamagedIndex() {
+    if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) {
+        QTimer::singleShot(100, this, [this] { repairDamagedIndex(); });
+        return;
+    }
+    repairQueued_ = false;
+    const QString damage = QString::fromStdString(storage::TakeIndexDamage());
+    // The first opening answers damage it meets itself.
+    if (damage.isEmpty() || FirstActivation) return;
+    if (tasks::SetIndexAsideAndRebuild(Store))
+        ShowInformation(tasks::IndexRebuiltBecause(tasks::WithoutProgramDirectory(damage)));
+    reopenAfterRebuild();
 }
 
 void TMainScreen::mnuHelpAboutClick() {

@@ -10,6 +10,8 @@
 #include "TaskTable.h"
 #include "Taskedit.h"
 #include "Transtxt.h"
+#include "DesktopNotifications.h"
+#include "Reminders.h"
 #include "StorageDriver.h"
 
 #include <QLabel>
@@ -63,6 +65,14 @@ public:
     QPixmap BrushImage;
     TPopupHelp* PopupHelp1;
     help::TWhatsThisMenu* WhatsThisMenu;
+    QAction *ExportTasks1, *ImportTasks1;
+    QAction* RemindMe1;  // checked while due tasks are told of
+
+    // Reminders of due tasks, made at the first activation from the sender and clock
+    // here (tests put their own in before the window shows).
+    std::unique_ptr<ui::NotificationSender> Notifications;
+    std::unique_ptr<tasks::Clock> ReminderClock;
+    tasks::TReminders* Reminders = nullptr;
 
     void AdjustGrid();
     // The client area below the menu bar at start, and the size up to which the task
@@ -88,6 +98,12 @@ public:
     // Command handlers
     void ExitButtonClick() { close(); }
     void RebuildIndexes1Click();
+    void ExportTasks1Click();  // the tasks shown, or all, to an iCalendar or CSV file
+    void ImportTasks1Click();  // the tasks of an iCalendar file, added as New adds them
+    void RemindMe1Click(bool on);
+    // A reminder's "Show": the window comes to the front with the task current, unless the
+    // filter hides it, which the user is told.
+    void ShowReminderTask(long recno);
     void mnuHelpAboutClick();
     // The task commands work on the current task under the filter in force.
     void CallTaskEdit(bool adding);  // fills the editor, shows it and stores what it gives
@@ -112,6 +128,11 @@ private:
     void FormCreate();
     void FormActivate();
     void reopenAfterRebuild();
+    void startReminders();
+    // An index the engine found damaged during the run is set aside and built anew, once
+    // no dialog is open any more (the box that reported the damage among them).
+    void repairDamagedIndex();
+    bool repairQueued_ = false;
     bool closingWithoutAsking_ = false;
     void showInDateTimeOrder();
     void fillEditor(bool adding);

@@ -7,6 +7,7 @@
 
 #include "Report.h"
 #include "SharedRoutines.h"
+#include "TaskRecord.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -17,9 +18,6 @@
 #include <tuple>
 
 namespace {
-
-// Memo lines are stored with the carriage return and line feed of the file's tools.
-QString memoText(const QString& plainText) { return QString(plainText).replace("\n", "\r\n"); }
 
 QString storedDateOf(const QString& typed) {
     const auto date = tasks::readDateTextNow(typed);
@@ -55,6 +53,8 @@ void TMainScreen::runCommand(const std::function<void()>& command) {
         update();
         SetButtons();
     }
+    // A command may have added, changed or deleted tasks: their reminders follow.
+    if (Reminders) Reminders->TasksChanged();
 }
 
 void TMainScreen::fillEditor(bool adding) {
@@ -84,20 +84,11 @@ void TMainScreen::fillEditor(bool adding) {
 // added is a done task.
 void TMainScreen::storeEditor(bool adding) {
     const tasks::TTaskEditor& editor = *TaskEditor;
-    const QString date = storedDateOf(editor.DateEdit->text()), time = storedTimeOf(editor.TimeEdit->text());
-    if (adding) {
-        TodoTable.Append();
-        QApplication::processEvents();
-    } else {
-        TodoTable.Edit();
-    }
-    TodoTable.FieldByName("DESCRIPT").SetAsString(editor.Task->text());
-    TodoTable.FieldByName("KEYS").SetAsString(editor.KeyWords->text());
-    TodoTable.FieldByName("NOTE").SetAsString(memoText(editor.Notes->toPlainText()));
-    TodoTable.FieldByName("DATE").SetAsString(date);
-    TodoTable.FieldByName("TIME").SetAsString(time);
-    TodoTable.FieldByName("DONE").SetAsBoolean(editor.IsDone->isChecked());
-    TodoTable.Post();
+    const tasks::TaskRecord task{editor.Task->text(),          storedDateOf(editor.DateEdit->text()),
+                                 storedTimeOf(editor.TimeEdit->text()), editor.Notes->toPlainText(),
+                                 editor.IsDone->isChecked(),   editor.KeyWords->text()};
+    if (adding) tasks::AppendTask(TodoTable, task);
+    else tasks::ReplaceTask(TodoTable, task);
 }
 
 void TMainScreen::CallTaskEdit(bool adding) {

@@ -1,4 +1,5 @@
 #include "Application.h"
+#include "CommandLine.h"
 #include "EngineProgress.h"
 #include "Main.h"
 #include "Splash.h"
@@ -6,6 +7,7 @@
 #include "TerminationSignals.h"
 
 int main(int argc, char* argv[]) {
+    if (const auto status = cli::RunCommandLine(argc, argv)) return *status;
     ui::Application app(argc, argv);
     QFont::insertSubstitution("MS Sans Serif", "Liberation Sans");
     QFont::insertSubstitution("System", "Liberation Sans");

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <unistd.h>
 
 std::string benchDirectory() {
@@ -48,6 +49,20 @@ bool buildEngineTags() {
     return xb_IndexTag("", "DATETIME", "DATE+TIME", 0, 0, "not Deleted()") &&
            xb_IndexTag("", "DESCRIPT", "upper(DESCRIPT)", 0, 0, "") && xb_IndexTag("", "DONE", "DONE", 0, 0, "") &&
            xb_IndexTag("", "KEYS", "upper(KEYS)", 0, 0, "");
+}
+
+std::string datetimeTaskTable(int64_t rows) {
+    static std::map<int64_t, std::string> made;
+    auto& dir = made[rows];
+    if (dir.empty()) {
+        dir = benchDirectory() + "/T" + std::to_string(rows);
+        std::filesystem::create_directories(dir);
+        createEngineTable(dir + "/QUILL.DBF");
+        appendEngineRows(rows);
+        xb_IndexTag("", "DATETIME", "DATE+TIME", 0, 0, "not Deleted()");
+        xb_CloseAll();
+    }
+    return dir;
 }
 
 void createSqliteIndexes(sqlite3* db) {

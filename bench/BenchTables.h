@@ -15,6 +15,9 @@ void createEngineTable(const std::string& path);
 void appendEngineRows(int64_t rows);
 // The four task tags on the selected table; answers whether all were built.
 bool buildEngineTags();
+// The folder of a closed task table of that many rows with its DATETIME tag, made once
+// per size in this run's directory.
+std::string datetimeTaskTable(int64_t rows);
 
 // A new SQLite database holding an empty task table (with a deleted column).
 sqlite3* createSqliteTable(const std::string& path);

@@ -16,28 +16,10 @@
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <benchmark/benchmark.h>
-#include <filesystem>
-#include <map>
 
 namespace {
 
 constexpr int kPageRows = 20;
-
-// A task table of that many rows with its DATETIME tag, made once per size.
-std::string taskTable(int64_t rows) {
-    static std::map<int64_t, std::string> made;
-    auto& path = made[rows];
-    if (path.empty()) {
-        const std::string dir = benchDirectory() + "/T" + std::to_string(rows);
-        std::filesystem::create_directories(dir);
-        path = dir;
-        createEngineTable(dir + "/QUILL.DBF");
-        appendEngineRows(rows);
-        xb_IndexTag("", "DATETIME", "DATE+TIME", 0, 0, "not Deleted()");
-        xb_CloseAll();
-    }
-    return path;
-}
 
 struct Screen {
     storage::StorageDriver driver;
@@ -66,7 +48,7 @@ struct Screen {
 };
 
 void BM_OpenAndShowPage(benchmark::State& state) {
-    const std::string dir = taskTable(state.range(0));
+    const std::string dir = datetimeTaskTable(state.range(0));
     for (auto _ : state) {
         Screen screen(dir);
         screen.open();
@@ -80,7 +62,7 @@ void BM_OpenAndShowPage(benchmark::State& state) {
 
 // Page steps near one end of the million-task table.
 void pageSteps(benchmark::State& state, bool fromTop) {
-    Screen screen(taskTable(1'000'000));
+    Screen screen(datetimeTaskTable(1'000'000));
     screen.open();
     for (auto _ : state) {
         state.PauseTiming();
@@ -95,7 +77,7 @@ void pageSteps(benchmark::State& state, bool fromTop) {
 // Drags of the scroll bar's thumb to the middle and back to the top: the place comes
 // from the index, so a drag costs the same for a thousand tasks and for a million.
 void BM_DragTheThumb(benchmark::State& state) {
-    Screen screen(taskTable(state.range(0)));
+    Screen screen(datetimeTaskTable(state.range(0)));
     screen.open();
     QScrollBar* bar = screen.grid.verticalScrollBar();
     bar->setSliderDown(true);

@@ -1,7 +1,9 @@
 // Opens a fixed table with arbitrary bytes as its compound index and walks every tag
-// both ways, seeking a few keys.
+// every way: both ways, seeking a few keys, to positions, and through the checker.
 
+#include "Engine.h"
 #include "FuzzDirectory.h"
+#include "IndexChecker.h"
 #include "xbengine.h"
 
 #include <cstdint>
@@ -29,10 +31,15 @@ const std::string& tablePath() {
     return path;
 }
 
-void walkTag() {
+// Every walk of a tag: both ways, seeks, positions, and the checker's full walk.
+void walkTag(int order) {
     for (xb_GoTop(); !xb_Eof(); xb_Skip(1)) xb_KeyData();
     for (xb_GoBottom(); !xb_Bof(); xb_Skip(-1)) xb_RecNo();
     for (const char* key : {"apple", "", "z", "1"}) xb_Seek(key);
+    xb_GoPosition(0.5);
+    xb_Position();
+    xb::WorkArea& area = xb::Engine::instance().current();
+    xb::checkIndex(area, *area.orders().order(order));
 }
 
 }  // namespace
@@ -46,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::fclose(f);
     if (xb_Use(table.c_str(), "T", XB_READONLY, 2)) {
         for (int order = 1; order <= xb_SysProp(3000, 0); ++order) {
-            if (xb_SetOrder(order) || xb_IndexOrd() == order) walkTag();
+            if (xb_SetOrder(order) || xb_IndexOrd() == order) walkTag(order);
         }
         xb_Close();
     }

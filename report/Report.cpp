@@ -9,6 +9,7 @@
 #include "Repdoit.h"
 #include "SharedRoutines.h"
 #include "StoreBridge.h"
+#include "TableWalk.h"
 #include "TTable.h"
 #include "WhatsThis.h"
 
@@ -41,32 +42,6 @@ QString pdfNameFor(const QString& title) {
     if (name.isEmpty()) name = DefaultTitle;
     return QDir(documentsFolder()).filePath(name + ".pdf");
 }
-
-// The data-aware controls wait while the report walks the table, and the table goes back
-// to the task that was current, whatever happens.
-class TableWalk {
-public:
-    TableWalk(dataset::TTable& table, TStoreBridge& store) : table_(table), store_(store) {
-        table_.DisableControls();
-        recno_ = store_.RecNo();
-        table_.First();
-    }
-    ~TableWalk() {
-        if (recno_ > 0) {
-            try {
-                store_.Go(recno_);
-            } catch (...) {
-                // The task may be gone; the list then stays where the report left it.
-            }
-        }
-        table_.EnableControls();
-    }
-
-private:
-    dataset::TTable& table_;
-    TStoreBridge& store_;
-    long recno_ = 0;
-};
 
 }  // namespace
 
@@ -225,7 +200,7 @@ void TReportSetup::PrintSetupClick() {
 }
 
 void TReportSetup::DoPrint() {
-    TableWalk walk(table_, store_);
+    tasks::TableWalk walk(table_, store_);
     TReportPrint status(table_, parentWidget());
     CenterOnMainWindow(status);
 

@@ -1,5 +1,7 @@
 #include "ResultCode.h"
 
+#include "xbengine.h"
+
 #include <utility>
 
 namespace storage {
@@ -16,6 +18,16 @@ std::string& openNotice() {
     return notice;
 }
 
+std::string& indexDamage() {
+    static std::string damage;
+    return damage;
+}
+
+std::function<void()>& indexDamageHandler() {
+    static std::function<void()> handler;
+    return handler;
+}
+
 }  // namespace
 
 std::string ErrorText(ResultCode code) {
@@ -25,8 +37,14 @@ std::string ErrorText(ResultCode code) {
     return text;
 }
 
-ResultCode EngineFailure(const std::string& reason) {
-    KeepEngineReason(reason);
+const char* const DamagedNoteText = "[The note of this task is damaged and could not be read.]";
+
+ResultCode EngineFailure() {
+    KeepEngineReason(xb_ErrorText());
+    if (xb_Error() == XB_ERROR_DAMAGED_INDEX) {
+        indexDamage() = xb_ErrorText();
+        if (indexDamageHandler()) indexDamageHandler()();
+    }
     return rc::EngineFailed;
 }
 
@@ -37,5 +55,9 @@ void KeepEngineReason(const std::string& reason) { lastReason() = reason; }
 std::string TakeOpenNotice() { return std::exchange(openNotice(), std::string()); }
 
 void KeepOpenNotice(const std::string& notice) { openNotice() = notice; }
+
+std::string TakeIndexDamage() { return std::exchange(indexDamage(), std::string()); }
+
+void SetIndexDamageHandler(std::function<void()> handler) { indexDamageHandler() = std::move(handler); }
 
 }  // namespace storage

@@ -3,6 +3,7 @@
 #include "CursorTypes.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace storage {
@@ -29,15 +30,27 @@ constexpr ResultCode EngineFailed = 0x2101;  // an engine call failed: a full di
 // The message for a result code.
 std::string ErrorText(ResultCode code);
 
-// Keeps the engine's own words for a failure and answers EngineFailed.
-ResultCode EngineFailure(const std::string& reason);
+// Keeps the engine's own words for its last failure and answers EngineFailed. Damage the
+// engine found in an index is also kept for TakeIndexDamage and reported to the handler.
+ResultCode EngineFailure();
 // The engine's words for the last failure kept, for messages that add them.
 const std::string& EngineReason();
 void KeepEngineReason(const std::string& reason);
 
 // What the engine had to tell of the last table opened although it opened (records it
-// left out), handed out once; empty when it had nothing to tell.
+// left out or took back, an index it set aside), handed out once; empty when it had
+// nothing to tell.
 std::string TakeOpenNotice();
 void KeepOpenNotice(const std::string& notice);
+
+// The engine's words for the damage it last found in an index, handed out once; empty
+// when it found none since. The program answers damage by building the index anew.
+std::string TakeIndexDamage();
+// Called each time the engine reports damage in an index, inside the call that met it:
+// the handler may only take note and act later.
+void SetIndexDamageHandler(std::function<void()> handler);
+
+// What a note reads as when the memo file is damaged where it lies.
+extern const char* const DamagedNoteText;
 
 }  // namespace storage

@@ -2,6 +2,7 @@
 
 #include "Cp1252.h"
 #include "TTable.h"
+#include "TableCursor.h"
 #include "xbengine.h"
 
 #include <QFile>
@@ -223,6 +224,112 @@ int TStoreBridge::SetOrder(int order) {
         else if (t && order >= 1 && order <= static_cast<int>(defs.size()))
             t->setIndexName(dataset::fromCp1252(defs[static_cast<size_t>(order - 1)].tagName));
         return previous;
+    });
+}
+
+namespace {
+
+void throwEngineFailure() { throw dataset::EDatabaseError(storage::ErrorText(storage::EngineFailure())); }
+
+// The selected area's place, kept while something else moves it and put back after:
+// order, filter, soft seek, and the record with the beginning and end marks a walk of
+// the list goes on from.
+class KeptPlace {
+public:
+    KeptPlace()
+        : order_(xb_IndexOrd()), filter_(xb_DBFilter()), softSeek_(xb_SetSoftSeek(1)), recno_(xb_RecNo()),
+          bof_(xb_Bof() != 0), eof_(xb_Eof() != 0) {}
+    ~KeptPlace() {
+        xb_SetSoftSeek(softSeek_);
+        xb_SetOrder(order_);
+        xb_Query(filter_.c_str());
+        if (bof_) {
+            xb_GoTop();
+            xb_Skip(-1);
+        } else if (eof_) {
+            xb_GoBottom();
+            xb_Skip(1);
+        } else {
+            xb_Go(recno_);
+        }
+    }
+    KeptPlace(const KeptPlace&) = delete;
+    KeptPlace& operator=(const KeptPlace&) = delete;
+    const std::string& filter() const { return filter_; }
+
+private:
+    int order_;
+    std::string filter_;
+    int softSeek_;
+    long recno_;
+    bool bof_, eof_;
+};
+
+}  // namespace
+
+long TStoreRecord::RecNo() const { return xb_RecNo(); }
+
+QString TStoreRecord::Key() const {
+    const char* key = xb_KeyData();
+    if (!*key && xb_Error() != 0) throwEngineFailure();
+    return dataset::fromCp1252(key);
+}
+
+bool TStoreRecord::Logical(const char* name) const {
+    const int value = xb_GetLogical(name);
+    if (xb_Error() != 0) throwEngineFailure();
+    return value != 0;
+}
+
+QString TStoreRecord::Field(const char* name) const {
+    const char* text = xb_GetTrimString(name);
+    if (!*text && xb_Error() != 0) throwEngineFailure();
+    return dataset::fromCp1252(text);
+}
+
+QString TStoreRecord::Memo(const char* name) const {
+    std::string memo;
+    if (storage::CurrentMemo(name, memo) != storage::rc::Success) throwEngineFailure();
+    return dataset::fromCp1252(memo);
+}
+
+bool TStoreBridge::WalkTag(const QString& tag, const QString& from, const std::function<bool(const TStoreRecord&)>& visit) {
+    TTable* t = table();
+    if (!t || !t->Active()) return false;
+    return onArea([&] {
+        TCStringList texts;
+        texts.Add(tag);
+        texts.Add(from);
+        const int order = xb_TagArea(texts.item(0));
+        if (order == 0) return false;
+        const KeptPlace kept;
+        if (!xb_Query("") || !xb_SetOrder(order)) throwEngineFailure();
+        xb_Seek(texts.item(1));
+        if (xb_Error() != 0) throwEngineFailure();
+        const TStoreRecord record;
+        for (; !xb_Eof() && visit(record);)
+            if (!xb_Skip(1)) throwEngineFailure();
+        return true;
+    });
+}
+
+bool TStoreBridge::Shows(long recno) {
+    return onArea([&] {
+        const KeptPlace kept;
+        if (recno < 1 || recno > xb_RecCount() || !xb_Go(recno)) return false;
+        if (xb_SysProp(1006, 0) == 1 && xb_Deleted()) return false;
+        const std::string filter = kept.filter();
+        return filter.empty() || xb_EvalLogical(filter.c_str()) != 0;
+    });
+}
+
+QString TStoreBridge::OrderProblem(int order) {
+    return onArea([&] {
+        const int previous = xb_IndexOrd();
+        const bool usable = xb_SetOrder(order) != 0;
+        const QString problem = usable ? QString() : QString::fromStdString(xb_ErrorText());
+        xb_SetOrder(previous);
+        return problem;
     });
 }
 

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <functional>
 #include <memory>
 
 class TStoreBridge;
@@ -37,6 +38,16 @@ protected:
 
 private:
     TStoreBridge& bridge_;
+};
+
+// A record met by a walk of a tag (TStoreBridge::WalkTag), read where it lies.
+class TStoreRecord {
+public:
+    long RecNo() const;
+    QString Key() const;                    // the record's key in the tag walked
+    QString Field(const char* name) const;  // the field's text without trailing blanks
+    bool Logical(const char* name) const;   // a logical field's value
+    QString Memo(const char* name) const;   // lines as stored; a damaged memo reads as its marker
 };
 
 // The engine operations the dataset has no words for, on the table behind a data
@@ -81,6 +92,20 @@ public:
     intptr_t SysProp(int code, intptr_t value);
     int TagArea(const QString& tag);
     QString TagName(int order);
+    // Visits the records of a tag in its key order, from the first whose key is at or
+    // after `from`, passing over the filter (records marked deleted stay hidden), until
+    // visit answers false or the tag ends. The table stays on its record, under its
+    // filter and order, as if the walk had not been, so a walk may come between any two
+    // steps of the list's own. Answers false, having walked nothing, when the table is
+    // not open or has no such tag (while its index is being built); throws EDatabaseError
+    // when the engine fails.
+    bool WalkTag(const QString& tag, const QString& from, const std::function<bool(const TStoreRecord&)>& visit);
+    // Whether the list shows the record: it is there, passes the filter and is not hidden
+    // as deleted. The table stays where it was.
+    bool Shows(long recno);
+    // Why the order cannot be made the controlling one (its tag cannot be used, or kept
+    // up to date); empty when it can. The controlling order stays as it was.
+    QString OrderProblem(int order);
 
     // Opens the extra index files on the open table.
     void OpenExtraIndexes();

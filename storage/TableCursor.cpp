@@ -42,7 +42,7 @@ Layer& layer() {
 void information(const std::string& text) { ui::informationBox(QString::fromStdString(text)); }
 
 // The answer of an engine call that answers 0 when it fails, as a result code.
-ResultCode engineResult(int answer) { return answer ? rc::Success : EngineFailure(xb_ErrorText()); }
+ResultCode engineResult(int answer) { return answer ? rc::Success : EngineFailure(); }
 
 // The engine moves to the other end when it has no visible record where it was asked to go.
 ResultCode toAfterLast() {
@@ -342,7 +342,7 @@ ResultCode TableOpen(uint32_t database, const char* tableName, const char* drive
     const int area = xb_Use(path.c_str(), aliasFor(tableName).c_str(), mode, driver);
     ResultCode result = rc::OpenFailed;
     if (area == 0) KeepEngineReason(xb_ErrorText());
-    else if (xb_Error() == XB_ERROR_RECORDS_LEFT_OUT) KeepOpenNotice(xb_ErrorText());
+    else if (xb_Error() != 0) KeepOpenNotice(xb_ErrorText());
     if (area != 0) {
         auto info = std::make_unique<detail::AreaInfo>();
         info->driver = driver;
@@ -532,7 +532,7 @@ ResultCode CursorGetPosition(uint32_t cursor, double& fraction) {
     if (!detail::validCursor(cursor)) return rc::NoWorkArea;
     detail::AreaSelection selection(cursor);
     fraction = xb_Position();
-    return xb_Error() ? EngineFailure(xb_ErrorText()) : rc::Success;
+    return xb_Error() ? EngineFailure() : rc::Success;
 }
 
 ResultCode CursorToPosition(uint32_t cursor, double fraction) {
@@ -725,18 +725,25 @@ ResultCode FieldWrite(uint32_t cursor, uint16_t field, uint8_t* record, const vo
 
 namespace {
 
-// The memo text of the caller's record; a memo that cannot be read is a failure, not
-// an empty text.
+// The memo text of the caller's record.
 ResultCode memoOf(uint32_t cursor, uint8_t* record, const FieldDesc& d, std::string& memo) {
     detail::CallerImage image(cursor, record);
-    char* text = xb_GetMemo(d.name, 0);
-    if (!text && xb_Error() != 0) return EngineFailure(xb_ErrorText());
+    return CurrentMemo(d.name, memo);
+}
+
+}  // namespace
+
+ResultCode CurrentMemo(const char* field, std::string& memo) {
+    char* text = xb_GetMemo(field, 0);
+    if (!text && xb_Error() == XB_ERROR_BAD_FILE) {
+        memo = DamagedNoteText;
+        return rc::Success;
+    }
+    if (!text && xb_Error() != 0) return EngineFailure();
     memo = text ? text : "";
     xb_MemDealloc(text);
     return rc::Success;
 }
-
-}  // namespace
 
 ResultCode MemoSize(uint32_t cursor, uint8_t* record, uint16_t field, uint32_t& length) {
     if (!detail::validCursor(cursor)) return rc::NoWorkArea;

@@ -68,6 +68,10 @@ ResultCode FieldRead(uint32_t cursor, uint16_t field, const uint8_t* record, voi
 // Writes value (nil: all zero bytes) into the record image.
 ResultCode FieldWrite(uint32_t cursor, uint16_t field, uint8_t* record, const void* value);
 
+// The memo of the selected area's current record. A memo the damaged memo file cannot
+// give back reads as a short marker of the damage, so that it costs that note only; a
+// memo that cannot be read for another reason is a failure, not an empty text.
+ResultCode CurrentMemo(const char* field, std::string& memo);
 ResultCode MemoSize(uint32_t cursor, uint8_t* record, uint16_t field, uint32_t& length);
 // Copies the whole memo and its terminator, whatever offset and length ask for.
 ResultCode MemoRead(uint32_t cursor, uint8_t* record, uint16_t field, uint32_t offset, uint32_t length, char* text,

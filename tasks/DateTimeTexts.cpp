@@ -61,7 +61,7 @@ std::optional<QDate> readDateText(const QString& text, int currentYear) {
     int year = currentYear;
     if (r.accept('/')) {
         if (const auto typed = r.number()) {
-            year = *typed < 100 ? *typed + currentYear / 100 * 100 : *typed;
+            year = *typed < kEarliestYear ? *typed + currentYear / 100 * 100 : *typed;
             r.accept('/');
         }
     }

@@ -10,9 +10,13 @@
 // the grid shows.
 namespace tasks {
 
+// The earliest year a task's date can have: a year typed below it is taken in the
+// current century, and so is one stored below it when it is read back.
+constexpr int kEarliestYear = 100;
+
 // A typed date, month first: month/day (this year), or month/day/year, with blanks
-// allowed before each part and one more "/" and blanks at the end. A year below 100 is
-// taken in the current century. Nothing when the text is not a real day.
+// allowed before each part and one more "/" and blanks at the end. A year below
+// kEarliestYear is taken in the current century. Nothing when the text is not a real day.
 std::optional<QDate> readDateText(const QString& text, int currentYear);
 std::optional<QDate> readDateTextNow(const QString& text);  // with this year as the current one
 bool IsValidDateText(const QString& text);

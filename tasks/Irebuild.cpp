@@ -1,6 +1,5 @@
 #include "Irebuild.h"
 
-#include "DialogParts.h"
 #include "EngineProgress.h"
 #include "SharedRoutines.h"
 #include "StoreBridge.h"
@@ -12,7 +11,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
-#include <QTimer>
 #include <cmath>
 #include <stdexcept>
 
@@ -35,34 +33,8 @@ constexpr TagDefinition kTags[] = {
 
 }  // namespace
 
-TRebuildInd::TRebuildInd(TaskStore& store, QWidget* parent) : QDialog(parent), store_(store) {
-    setUpDialog(*this, "Rebuild Indexes", 288, 141);
-    Gauge1 = new QProgressBar(this);
-    Gauge1->setGeometry(17, 32, 258, 43);
-    Gauge1->setRange(0, 100);
-    Gauge1->setValue(0);
-    WhatAmIDoing = new QLabel(this);
-    WhatAmIDoing->setGeometry(22, 91, 250, 16);
-    WhatAmIDoing->hide();
-}
-
-// The work starts once the dialog is on screen, inside its own message loop.
-void TRebuildInd::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (started_) return;
-    started_ = true;
-    QTimer::singleShot(0, this, [this] { FormActivate(); });
-}
-
-void TRebuildInd::FormActivate() {
-    try {
-        rebuild();
-    } catch (const std::exception& e) {
-        error_ = e.what();
-    }
-    // Closing through the queue lets the activation finish first.
-    QMetaObject::invokeMethod(this, [this] { done(error_.isEmpty() ? Accepted : Rejected); }, Qt::QueuedConnection);
-}
+TRebuildInd::TRebuildInd(TaskStore& store, QWidget* parent)
+    : TGaugeDialog("Rebuild Indexes", {288, 141}, parent), store_(store) {}
 
 void TRebuildInd::rebuild() {
     dataset::TTable& table = store_.TodoTable;

@@ -1,11 +1,7 @@
 #pragma once
 
+#include "GaugeDialog.h"
 #include "TaskTable.h"
-
-#include <QDialog>
-
-class QLabel;
-class QProgressBar;
 
 namespace tasks {
 
@@ -15,31 +11,24 @@ namespace tasks {
 bool RunIndexRebuild(TaskStore& store, bool packFirst);
 
 // The progress dialog; the whole rebuild runs when it first appears.
-class TRebuildInd : public QDialog {
+class TRebuildInd : public TGaugeDialog {
     Q_OBJECT
 public:
     TRebuildInd(TaskStore& store, QWidget* parent = nullptr);
 
     bool PackFirst = false;
-    QProgressBar* Gauge1;
-    QLabel* WhatAmIDoing;
-    const QString& error() const { return error_; }
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void work() override { rebuild(); }
     void keyPressEvent(QKeyEvent* event) override;
-    void reject() override {}  // no way to close it but the end of the work
 
 private:
-    void FormActivate();
     void rebuild();
 
     TaskStore& store_;
-    bool started_ = false;
     bool Packing = false;
     int ProgressTotal = 0;
     int LastProgress = 0;
-    QString error_;
 };
 
 }  // namespace tasks

@@ -5,6 +5,8 @@
 #include "Printers.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
@@ -21,6 +23,8 @@ QString& programDirectory() {
     static QString directory;
     return directory;
 }
+
+QString withSlash(QString directory) { return directory.endsWith('/') ? directory : directory + '/'; }
 
 }  // namespace
 
@@ -67,10 +71,33 @@ void FitMaximizedWindow(QWidget& form) {
     }
 }
 
+// A copy of the program in a folder of the user's own keeps the tasks beside it, as does
+// any folder that holds tasks already; an installed program (the package's /usr/bin)
+// keeps each user's tasks in the user's data folder.
+QString TasksFolder() {
+    const QString program = QCoreApplication::applicationDirPath();
+    const QString home = QDir::homePath();
+    const QString realHome = QDir(home).canonicalPath();
+    const bool inHome = !realHome.isEmpty() && realHome != "/" && (program + '/').startsWith(withSlash(realHome));
+    if (QFileInfo::exists(program + "/QUILL.DBF") || inHome) return program;
+    QString data = qEnvironmentVariable("XDG_DATA_HOME");
+    if (data.isEmpty() || !QDir::isAbsolutePath(data)) data = home + "/.local/share";
+    return data + "/quillet";
+}
+
 QString ProgramDirectory() {
-    QString directory = programDirectory().isEmpty() ? QCoreApplication::applicationDirPath() : programDirectory();
-    if (!directory.endsWith('/')) directory += '/';
-    return directory;
+    if (programDirectory().isEmpty()) {
+        programDirectory() = TasksFolder();
+        QDir().mkpath(programDirectory());
+    }
+    return withSlash(programDirectory());
+}
+
+QString HelpFile() {
+    const QString beside = QCoreApplication::applicationDirPath() + "/QUILL.HLP";
+    for (const QString& file : {ProgramDirectory() + "QUILL.HLP", beside})
+        if (QFileInfo::exists(file)) return file;
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../share/quillet/QUILL.HLP");
 }
 
 void setProgramDirectory(const QString& directory) { programDirectory() = directory; }
@@ -93,4 +120,4 @@ QString PrinterDisplayName() {
     return on < 0 ? entry : entry.left(on);
 }
 
-void ShowHelp(int topic) { ui::showHelpTopic(ProgramDirectory() + "QUILL.HLP", topic, mainWindow()); }
+void ShowHelp(int topic) { ui::showHelpTopic(HelpFile(), topic, mainWindow()); }

@@ -23,9 +23,18 @@ void CenterOnMainWindow(QWidget& form);
 // the height already fits, the width.
 void FitMaximizedWindow(QWidget& form);
 
-// The directory of the program file, ending in "/". Tests put their own directory here.
+// The directory of the tasks, QUILL.INI and the tasks' companions, ending in "/": the
+// program file's own when it already holds QUILL.DBF or lies inside the user's home (a
+// copy of the program in a folder of one's own), else the user's data folder
+// ($XDG_DATA_HOME/quillet, ~/.local/share/quillet by default), made when first needed.
+// Tests put their own directory here.
 QString ProgramDirectory();
+// Where the tasks are kept by that rule, without making the folder.
+QString TasksFolder();
 void setProgramDirectory(const QString& directory);
+// The help file: in the tasks' directory or beside the program when there, else in the
+// installed program's data folder (../share/quillet beside its bin folder).
+QString HelpFile();
 
 // The pieces between the separators, appended to the list (an empty piece counts).
 void SplitText(const QString& text, QChar separator, QStringList& pieces);

@@ -1,5 +1,6 @@
 #include "TaskTable.h"
 
+#include "IndexRepair.h"
 #include "Irebuild.h"
 #include "SharedRoutines.h"
 #include "StoreBridge.h"
@@ -7,6 +8,7 @@
 #include "TTable.h"
 
 #include <QFileInfo>
+#include <QStringList>
 #include <exception>
 
 namespace tasks {
@@ -23,6 +25,28 @@ bool CreateTaskTable(TStoreBridge& store) {
     return store.CreateExec() && QFileInfo::exists(path);
 }
 
+namespace {
+
+// Makes DATETIME the order and goes to the first task. Damage the engine meets in the
+// index on the way is answered once by setting the index aside and building it anew.
+bool positionAtFirst(TaskStore& store, QStringList& notices) {
+    for (bool repaired = false;; repaired = true) {
+        try {
+            store.TodoStore.SetOrder(store.TodoStore.TagArea("DATETIME"));
+            store.TodoStore.SysProp(1303, 3);
+            store.TodoTable.First();
+            return true;
+        } catch (const std::exception&) {
+            const std::string damage = storage::TakeIndexDamage();
+            if (damage.empty() || repaired) throw;
+            if (!SetIndexAsideAndRebuild(store)) return false;
+            notices << IndexRebuiltBecause(WithoutProgramDirectory(QString::fromStdString(damage)));
+        }
+    }
+}
+
+}  // namespace
+
 bool OpenTaskTable(TaskStore& store) {
     const QString dir = ProgramDirectory();
     if (!QFileInfo::exists(dir + "QUILL.DBF") && !CreateTaskTable(store.TodoStore)) {
@@ -36,20 +60,27 @@ bool OpenTaskTable(TaskStore& store) {
     table.TableName = "QUILL.DBF";
     try {
         storage::KeepEngineReason({});
+        storage::TakeIndexDamage();
         table.Open();
-        // Records a torn table could not hold are told of; an index the engine could not
-        // trust it has set aside, and it is built anew here like a missing one.
+        // What the engine had to tell (records left out or taken back, an index it could
+        // not trust and set aside), and what the index needed, is told once at the end.
+        QStringList notices;
         if (const std::string notice = storage::TakeOpenNotice(); !notice.empty())
-            ShowInformation(QString::fromStdString(notice));
-        if (!QFileInfo::exists(dir + "QUILL.CDX") && !RunIndexRebuild(store, false)) return false;
-        store.TodoStore.SetOrder(store.TodoStore.TagArea("DATETIME"));
-        store.TodoStore.SysProp(1303, 3);
-        table.First();
+            notices << WithoutProgramDirectory(QString::fromStdString(notice));
+        if (!QFileInfo::exists(dir + "QUILL.CDX")) {
+            if (!RunIndexRebuild(store, false)) return false;
+            if (!notices.isEmpty()) notices << "The index QUILL.CDX was rebuilt.";
+        } else if (const QString problem = IndexProblem(store); !problem.isEmpty()) {
+            if (!SetIndexAsideAndRebuild(store)) return false;
+            notices << IndexRebuiltBecause(WithoutProgramDirectory(problem));
+        }
+        if (!positionAtFirst(store, notices)) return false;
+        if (!notices.isEmpty()) ShowInformation(notices.join('\n'));
         return true;
     } catch (const std::exception&) {
         const std::string& reason = storage::EngineReason();
         ShowInformation("We were unable to open the Todo file: QUILL.DBF" +
-                        (reason.empty() ? QString() : "\n" + QString::fromStdString(reason)));
+                        (reason.empty() ? QString() : "\n" + WithoutProgramDirectory(QString::fromStdString(reason))));
         return false;
     }
 }

@@ -42,7 +42,7 @@ CdxFile::CdxFile(const std::string& path, bool writable, bool soleUser)
     map_ = std::make_unique<MappedFile>(file_);
     end_ = map_->size();
     if (end_ < cdx::HeaderSize + cdx::PageSize || end_ > UINT32_MAX)
-        throw XbError(ErrorCode::BadFile, "Damaged index " + path + ": too short for a compound index");
+        throw XbError(ErrorCode::DamagedIndex, "Damaged index " + path + ": too short for a compound index");
     readDirectory();
 }
 
@@ -80,10 +80,10 @@ void CdxFile::createEmpty(const std::string& path) {
 void CdxFile::readDirectory() {
     directory_ = std::make_unique<CdxTag>(*this, "", 0);
     if (directory_->keyLength() != cdx::DirectoryKeyLength)
-        throw XbError(ErrorCode::BadFile, "Damaged index " + path() + ": not a compound index");
+        throw XbError(ErrorCode::DamagedIndex, "Damaged index " + path() + ": not a compound index");
     size_t guard = end_ / cdx::PageSize;
     for (TagPosition p = directory_->first(); p.valid(); directory_->next(p)) {
-        if (guard-- == 0) throw XbError(ErrorCode::BadFile, "Damaged index " + path() + ": tag directory loops");
+        if (guard-- == 0) throw XbError(ErrorCode::DamagedIndex, "Damaged index " + path() + ": tag directory loops");
         std::string name(p.entry().key);
         name.erase(name.find_last_not_of(" \0", std::string::npos, 2) + 1);
         tags_.push_back(std::make_unique<CdxTag>(*this, name, p.entry().recno));
@@ -141,7 +141,7 @@ CdxTag& CdxFile::addTag(const std::string& name, const std::string& key, const s
 
 const uint8_t* CdxFile::at(uint64_t offset, uint32_t length) const {
     if (offset + length > end_ || offset + length > map_->size())
-        throw XbError(ErrorCode::BadFile, "Damaged index " + path() + ": a page lies outside the file");
+        throw XbError(ErrorCode::DamagedIndex, "Damaged index " + path() + ": a page lies outside the file");
     return map_->data() + offset;
 }
 

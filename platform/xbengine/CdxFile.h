@@ -13,7 +13,7 @@ namespace xb {
 // A compound index file: the tag directory and its tags, all in one mapped file.
 class CdxFile {
 public:
-    // Opens an existing file; throws XbError (BadFile) for a damaged directory or header.
+    // Opens an existing file; throws XbError (DamagedIndex) for a damaged directory or header.
     // soleUser: no other program can change the file while it is open.
     CdxFile(const std::string& path, bool writable, bool soleUser);
     ~CdxFile();

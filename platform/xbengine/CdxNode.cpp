@@ -12,9 +12,7 @@ namespace xb {
 
 namespace {
 
-[[noreturn]] void badNode(const std::string& what) {
-    throw XbError(ErrorCode::BadFile, "Damaged index: " + what);
-}
+[[noreturn]] void badNode(const std::string& what) { throw XbError(ErrorCode::DamagedIndex, what); }
 
 int bitsFor(uint64_t value) {
     int bits = 0;
@@ -93,7 +91,13 @@ CdxNode decodeLeaf(const uint8_t* page, CdxNode node, size_t count, uint32_t key
         if (dup) std::memcpy(key, key - keyLength, dup);
         std::memcpy(key + dup, page + end, fragment);
         std::memset(key + dup + fragment, pad, trail);
-        node.setNumbers(i, static_cast<uint32_t>(v & recnoMask), 0);
+        const uint32_t recno = static_cast<uint32_t>(v & recnoMask);
+        // Entries rise by key, then record number: walks that rely on it cannot circle.
+        if (i > 0) {
+            const int order = std::memcmp(key + dup, key - keyLength + dup, keyLength - dup);
+            if (order < 0 || (order == 0 && recno <= node.recno(i - 1))) badNode("keys out of order in a leaf");
+        }
+        node.setNumbers(i, recno, 0);
         node.shared(i) = static_cast<uint8_t>(dup);
         node.trailing(i) = static_cast<uint8_t>(trail);
     }

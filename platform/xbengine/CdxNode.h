@@ -68,8 +68,9 @@ private:
     mutable std::vector<uint8_t> shared_, trailing_;
 };
 
-// Reads a node; throws XbError (BadFile) when the page does not hold a valid node for
-// keys of this length. pad fills the trailing blanks that leaves leave out.
+// Reads a node; throws XbError (DamagedIndex), saying what is wrong with the page, when it
+// does not hold a valid node for keys of this length, a leaf's entries rising by key and
+// record number. pad fills the trailing blanks that leaves leave out.
 CdxNode decodeNode(const uint8_t* page, uint32_t keyLength, char pad, uint64_t fileSize);
 // Writes a node into a page; answers false when the entries do not fit, the page then
 // holding part of them (so callers encode into a page of their own first).

@@ -15,7 +15,7 @@ namespace {
 constexpr size_t MaxDepth = 32;
 
 [[noreturn]] void damaged(const CdxFile& file, const std::string& what) {
-    throw XbError(ErrorCode::BadFile, "Damaged index " + file.path() + ": " + what);
+    throw XbError(ErrorCode::DamagedIndex, "Damaged index " + file.path() + ": " + what);
 }
 
 // Interior nodes hold their entries uncompressed: one is read in place.
@@ -93,9 +93,19 @@ constexpr size_t CachedLeaves = 64;
 
 }  // namespace
 
+// The node's page decoded; damage it holds is told with the file and tag it is in.
+CdxNode CdxTag::decode(uint32_t offset) const {
+    try {
+        return decodeNode(file_.at(offset, cdx::PageSize), keyLength_, shape_.pad(), file_.size());
+    } catch (const XbError& e) {
+        if (e.code() != ErrorCode::DamagedIndex) throw;
+        damaged(file_, std::string(e.what()) + " in tag " + name_);
+    }
+}
+
 CdxNode CdxTag::readNode(uint32_t offset) const {
     if (auto cached = leaves_.find(offset); cached != leaves_.end()) return cached->second;
-    CdxNode node = decodeNode(file_.at(offset, cdx::PageSize), keyLength_, shape_.pad(), file_.size());
+    CdxNode node = decode(offset);
     cacheLeaf(offset, node);
     return node;
 }
@@ -108,7 +118,7 @@ void CdxTag::cacheLeaf(uint32_t offset, CdxNode node) const {
 
 CdxNode CdxTag::takeLeaf(uint32_t offset) const {
     auto cached = leaves_.find(offset);
-    if (cached == leaves_.end()) return decodeNode(file_.at(offset, cdx::PageSize), keyLength_, shape_.pad(), file_.size());
+    if (cached == leaves_.end()) return decode(offset);
     CdxNode node = std::move(cached->second);
     leaves_.erase(cached);
     return node;
@@ -136,7 +146,7 @@ void CdxTag::putPage(uint32_t offset, const uint8_t* page, const CdxNode& node) 
 }
 
 void CdxTag::writeNode(uint32_t offset, const CdxNode& node) {
-    if (!encodeAt(offset, node)) throw XbError(ErrorCode::BadFile, "Index node of tag " + name_ + " overflows");
+    if (!encodeAt(offset, node)) throw XbError(ErrorCode::DamagedIndex, "Index node of tag " + name_ + " overflows");
 }
 
 CdxNode& CdxTag::nodeOf(Step& step) const {
@@ -192,37 +202,39 @@ CdxTag::Path CdxTag::descend(const AtOrAfter& atOrAfter, bool forChange) const {
     }
 }
 
-// Moves to the neighbouring leaf. Keys must keep rising (or falling, going left) from
-// leaf to leaf; a chain that does not is damaged, and could otherwise walk in circles.
-void CdxTag::toSibling(TagPosition& p, bool right) const {
-    p.leaf = static_cast<uint32_t>(right ? p.node.right : p.node.left);
-    CdxNode node = readNode(p.leaf);
-    if (!node.isLeaf()) damaged(file_, "leaf sibling is not a leaf in tag " + name_);
-    if (!p.node.empty() && !node.empty()) {
-        const CdxEntry edge = right ? p.node.back() : p.node.entry(0);
-        const CdxEntry next = right ? node.entry(0) : node.back();
-        const int order = compareEntries(next, edge.key, edge.recno);
-        if (right ? order <= 0 : order >= 0) damaged(file_, "leaves out of order in tag " + name_);
-    }
-    p.node = std::move(node);
-}
-
-void CdxTag::skipEmptyForward(TagPosition& p) const {
+// Moves on from a position outside its leaf to the nearest entry in the direction of
+// the walk, or past the end. Keys keep rising from leaf to leaf (falling, going left),
+// across empty leaves too: a chain that does not, or that passes more leaves than the
+// file has pages, is damaged, and would otherwise lead the walk in circles.
+void CdxTag::leaveLeaf(TagPosition& p, bool right) const {
     size_t guard = file_.size() / cdx::PageSize;
-    while (p.leaf && p.index >= static_cast<int>(p.node.size())) {
-        if (p.node.right == cdx::NoSibling || guard-- == 0) {
+    std::optional<CdxNode> passed;  // the last leaf with entries that the walk left
+    auto outside = [&] { return right ? p.index >= static_cast<int>(p.node.size()) : p.index < 0; };
+    while (p.leaf && outside()) {
+        const int32_t sibling = right ? p.node.right : p.node.left;
+        if (sibling == cdx::NoSibling) {
             p.leaf = 0;
             return;
         }
-        toSibling(p, true);
-        p.index = 0;
+        if (guard-- == 0) damaged(file_, "the leaves of tag " + name_ + " run in a circle");
+        if (!p.node.empty()) passed = std::move(p.node);
+        p.leaf = static_cast<uint32_t>(sibling);
+        p.node = readNode(p.leaf);
+        if (!p.node.isLeaf()) damaged(file_, "leaf sibling is not a leaf in tag " + name_);
+        if (passed && !p.node.empty()) {
+            const CdxEntry edge = right ? passed->back() : passed->entry(0);
+            const CdxEntry next = right ? p.node.entry(0) : p.node.back();
+            const int order = compareEntries(next, edge.key, edge.recno);
+            if (right ? order <= 0 : order >= 0) damaged(file_, "leaves out of order in tag " + name_);
+        }
+        p.index = right ? 0 : static_cast<int>(p.node.size()) - 1;
     }
 }
 
 TagPosition CdxTag::positionAt(const AtOrAfter& atOrAfter) const {
     Path path = descend(atOrAfter);
     TagPosition p{path.back().offset, static_cast<int>(path.back().index), std::move(nodeOf(path.back()))};
-    skipEmptyForward(p);
+    leaveLeaf(p, true);
     return p;
 }
 
@@ -245,21 +257,13 @@ TagPosition CdxTag::last() const {
 void CdxTag::next(TagPosition& p) const {
     if (!p.leaf) return;
     ++p.index;
-    skipEmptyForward(p);
+    leaveLeaf(p, true);
 }
 
 void CdxTag::prev(TagPosition& p) const {
     if (!p.leaf) return;
     --p.index;
-    size_t guard = file_.size() / cdx::PageSize;
-    while (p.index < 0) {
-        if (p.node.left == cdx::NoSibling || guard-- == 0) {
-            p.leaf = 0;
-            return;
-        }
-        toSibling(p, false);
-        p.index = static_cast<int>(p.node.size()) - 1;
-    }
+    leaveLeaf(p, false);
 }
 
 // How the entries of an interior node share out the keys below them. The children of a
@@ -324,7 +328,7 @@ TagPosition CdxTag::atFraction(double fraction) const {
             const size_t index = std::min(static_cast<size_t>(fraction * static_cast<double>(node.size())),
                                           node.empty() ? size_t{0} : node.size() - 1);
             TagPosition p{offset, static_cast<int>(index), std::move(node)};
-            skipEmptyForward(p);
+            leaveLeaf(p, true);
             return p;
         }
         const size_t count = readLE16(page + cdx::KeyCountOffset);

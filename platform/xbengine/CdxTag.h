@@ -98,6 +98,7 @@ private:
     size_t childEntries(uint32_t offset) const;
     uint32_t root() const;
     void setRoot(uint32_t offset);
+    CdxNode decode(uint32_t offset) const;
     CdxNode readNode(uint32_t offset) const;
     // The leaf to be changed: out of the cache when it is there, and put back by keepLeaf.
     CdxNode takeLeaf(uint32_t offset) const;
@@ -109,8 +110,7 @@ private:
     void writeNode(uint32_t offset, const CdxNode& node);
     Path descend(const AtOrAfter& atOrAfter, bool forChange = false) const;
     TagPosition positionAt(const AtOrAfter& atOrAfter) const;
-    void skipEmptyForward(TagPosition& position) const;
-    void toSibling(TagPosition& position, bool right) const;
+    void leaveLeaf(TagPosition& position, bool right) const;
     void store(Path& path, size_t level);
     void split(Path& path, size_t level);
     void removeEmpty(Path& path, size_t level);

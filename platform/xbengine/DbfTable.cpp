@@ -68,9 +68,10 @@ DbfTable::DbfTable(const std::string& path, Mode mode) : file_(path, accessFor(m
     header_ = readHeader(file_);
     countOnDisk_ = header_.recordCount + header_.missingRecords;
     foundInUse_ = header_.inUse;
-    // Room reserved for appends by a run that did not end cleanly is given back at close.
-    reserved_ = mode_ == Mode::Exclusive && file_.size() > dataEnd();
     map_ = std::make_unique<MappedFile>(file_);
+    // Room reserved for appends by a run that did not end cleanly is given back at close.
+    reserved_ = mode_ == Mode::Exclusive && map_->size() > dataEnd() && tailIsReserve();
+    if (mode_ == Mode::Exclusive) findRecordsPastCount();
     openMemo();
     std::time_t now = std::time(nullptr);
     std::tm local {};
@@ -119,6 +120,70 @@ void DbfTable::finishInterruptedPack() {
     }
 }
 
+// Counts the whole records past the count. In a table found in use a single one is the
+// append that was cut short, before its count was written: it goes.
+void DbfTable::findRecordsPastCount() {
+    const uint32_t count = header_.recordCount;
+    uint32_t past = 0;
+    while (count + past < UINT32_MAX) {
+        const uint64_t at = header_.recordOffset(count + past + 1);
+        if (at + header_.recordLength > map_->size()) break;
+        const uint8_t flag = map_->data()[at];
+        if (flag != dbf::LiveFlag && flag != dbf::DeletedFlag) break;
+        ++past;
+    }
+    if (past == 1 && foundInUse_) {
+        const uint8_t eof = dbf::EndOfFile;
+        map_->write(dataEnd() - 1, &eof, 1);
+        file_.syncData();
+        past = 0;
+    }
+    pastCount_ = past;
+}
+
+// Bytes past the records (and the end-of-file mark) are this engine's to give back when
+// a run of ours left them (the table was found in use, or its count named records it had
+// not written whole), or when they hold nothing: other bytes may be records a count
+// lost, and stay.
+bool DbfTable::tailIsReserve() const {
+    if (foundInUse_ || header_.missingRecords > 0) return true;
+    const uint8_t* bytes = map_->data();
+    const uint64_t mark = dataEnd() - 1;
+    if (mark < map_->size() && bytes[mark] != dbf::EndOfFile && bytes[mark] != 0) return false;
+    for (uint64_t at = mark + 1; at < map_->size(); ++at)
+        if (bytes[at] != 0) return false;
+    return true;
+}
+
+std::string DbfTable::keepCopy() {
+    constexpr size_t Chunk = 1 << 20;
+    const std::string copyPath = unusedName(file_.path(), ".bak");
+    const std::string temp = copyPath + ".new";
+    PosixFile copy = PosixFile::create(temp);
+    try {
+        for (uint64_t at = 0; at < map_->size(); at += Chunk)
+            copy.writeAt(at, map_->data() + at, static_cast<size_t>(std::min<uint64_t>(Chunk, map_->size() - at)));
+        copy.sync();
+        copy.renameTo(copyPath);
+        syncDirectoryOf(copyPath);
+    } catch (...) {
+        removeFile(copy.path());
+        throw;
+    }
+    return copyPath;
+}
+
+void DbfTable::takeBackRecordsPastCount() {
+    if (pastCount_ == 0) return;
+    markInUse();
+    writeCount(header_.recordCount + pastCount_);
+    file_.syncData();
+    header_.recordCount += pastCount_;
+    pastCount_ = 0;
+    // The place after the last record taken back is the end-of-file mark's.
+    reserved_ = map_->size() >= dataEnd() && tailIsReserve();
+}
+
 // The path now names another file than the one open: open that one instead.
 void DbfTable::reopen() {
     map_.reset();
@@ -150,6 +215,8 @@ void DbfTable::openMemo() {
     const MemoKind kind = header_.memoKind();
     if (kind == MemoKind::None) return;
     const std::string memoPath = siblingPath(file_.path(), memoExtension(kind));
+    if (isDirectory(memoPath))
+        throw XbError(ErrorCode::BadFile, "The memo file " + memoPath + " of the table is a directory, not a file");
     if (!fileExists(memoPath))
         throw XbError(ErrorCode::MissingMemo, "The memo file " + memoPath + " of the table is missing");
     if (kind == MemoKind::Fpt)

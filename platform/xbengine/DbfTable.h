@@ -49,6 +49,18 @@ public:
     void setStructuralIndexFlag(bool on);
     void setIndexStamp(uint32_t stamp);
 
+    // Whole records (with a live or deleted flag) that lie past the record count of a
+    // table opened exclusively: tasks its count lost, which an exclusive user takes back.
+    // The one record an append was writing when a run of ours ended without closing the
+    // table is not among them: it was never acknowledged, so the open puts the
+    // end-of-file mark in its place.
+    uint32_t recordsPastCount() const { return pastCount_; }
+    // Writes a copy of the file as it is now beside it (synced, under a name no file
+    // has); answers the copy's path.
+    std::string keepCopy();
+    // Raises the count over the records past it; synced when it returns.
+    void takeBackRecordsPastCount();
+
     // Exclusive users mark the table in use, on disk, before they change it or its
     // index, and clear the mark when they close it cleanly: a table found marked was
     // not closed cleanly, and its index cannot be trusted.
@@ -71,6 +83,8 @@ public:
 
 private:
     void finishInterruptedPack();
+    void findRecordsPastCount();
+    bool tailIsReserve() const;
     uint32_t writePackedCopy(PosixFile& packed, MemoFile* packedMemo, const Progress& progress);
     void reopen();
     void requireWhole() const;  // refuses every use after a pack that did not finish
@@ -99,6 +113,7 @@ private:
     bool foundInUse_ = false;
     bool markedInUse_ = false;
     bool packUnfinished_ = false;
+    uint32_t pastCount_ = 0;
     uint32_t countOnDisk_ = 0;  // the count the header held when last read or written
 };
 

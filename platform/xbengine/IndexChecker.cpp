@@ -19,8 +19,11 @@ namespace {
 using Keyed = std::pair<std::string, uint32_t>;
 
 // Walks the subtree under offset, checking bounds; appends its leaf entries in order.
-std::string walkTree(const CdxTag& tag, uint32_t offset, const CdxEntry* bound, std::vector<Keyed>& out, int depth) {
+// A page met twice (a child pointing back up, or two parents sharing one) is damage.
+std::string walkTree(const CdxTag& tag, uint32_t offset, const CdxEntry* bound, std::vector<Keyed>& out,
+                     std::set<uint32_t>& visited, int depth) {
     if (depth > 32) return "the tree is too deep";
+    if (!visited.insert(offset).second) return "page " + std::to_string(offset) + " is reached twice";
     const CdxNode node = decodeNode(tag.file().at(offset, cdx::PageSize), tag.keyLength(), tag.keyShape().pad(), tag.file().size());
     if (bound && !node.empty()) {
         const CdxEntry last = node.back();
@@ -31,7 +34,7 @@ std::string walkTree(const CdxTag& tag, uint32_t offset, const CdxEntry* bound, 
         const CdxEntry e = node.entry(i);
         if (node.isLeaf()) {
             out.emplace_back(std::string(e.key), e.recno);
-        } else if (auto problem = walkTree(tag, e.child, &e, out, depth + 1); !problem.empty()) {
+        } else if (auto problem = walkTree(tag, e.child, &e, out, visited, depth + 1); !problem.empty()) {
             return problem;
         }
     }
@@ -41,14 +44,18 @@ std::string walkTree(const CdxTag& tag, uint32_t offset, const CdxEntry* bound, 
 }  // namespace
 
 std::string checkIndex(WorkArea& area, const CdxTag& tag) {
+    if (!tag.usable()) return "the tag " + tag.name() + " cannot be used: " + tag.unusableReason();
     try {
         area.flush();
         std::vector<Keyed> inTree;
+        std::set<uint32_t> visited;
         const uint32_t root = readLE32(tag.file().at(tag.headerOffset(), cdx::HeaderSize) + cdx::RootOffset);
-        if (auto problem = walkTree(tag, root, nullptr, inTree, 0); !problem.empty()) return problem;
-        std::vector<Keyed> bySiblings;
+        if (auto problem = walkTree(tag, root, nullptr, inTree, visited, 0); !problem.empty()) return problem;
+        std::vector<Keyed> bySiblings, backwards;
         for (TagPosition p = tag.first(); p.valid(); tag.next(p)) bySiblings.emplace_back(std::string(p.entry().key), p.entry().recno);
-        if (bySiblings != inTree) return "the leaf chain differs from the tree";
+        for (TagPosition p = tag.last(); p.valid(); tag.prev(p)) backwards.emplace_back(std::string(p.entry().key), p.entry().recno);
+        std::reverse(backwards.begin(), backwards.end());
+        if (bySiblings != inTree || backwards != inTree) return "the leaf chain differs from the tree";
         if (!std::is_sorted(inTree.begin(), inTree.end()) || std::adjacent_find(inTree.begin(), inTree.end()) != inTree.end())
             return "the keys are not in order";
 

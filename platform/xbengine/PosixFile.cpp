@@ -144,6 +144,18 @@ bool fileExists(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+bool isDirectory(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string unusedName(const std::string& path, const std::string& suffix) {
+    std::string name = path + suffix;
+    struct stat st {};
+    for (int n = 2; ::lstat(name.c_str(), &st) == 0; ++n) name = path + suffix + std::to_string(n);
+    return name;
+}
+
 void removeFile(const std::string& path) {
     if (ioSeam().unlink(path.c_str()) != 0 && errno != ENOENT) throwIo(ErrorCode::IoFailed, "Cannot remove", path);
 }

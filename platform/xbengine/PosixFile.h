@@ -52,7 +52,10 @@ private:
     std::string path_;
 };
 
-bool fileExists(const std::string& path);
+bool fileExists(const std::string& path);  // a regular file
+bool isDirectory(const std::string& path);
+// The first of path + suffix, path + suffix + "2", "3", ... that names nothing yet.
+std::string unusedName(const std::string& path, const std::string& suffix);
 void removeFile(const std::string& path);  // a missing file is no error
 void renameFile(const std::string& from, const std::string& to);
 // Makes the directory's entries (a rename, a new file) durable.

@@ -62,9 +62,13 @@ std::string siblingPath(const std::string& tablePath, const std::string& extensi
     return found.empty() ? preferred : found;
 }
 
-std::string baseName(const std::string& path) {
+std::string fileName(const std::string& path) {
     auto slash = path.rfind('/');
-    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string baseName(const std::string& path) {
+    std::string name = fileName(path);
     auto dot = name.rfind('.');
     return dot == std::string::npos ? name : name.substr(0, dot);
 }

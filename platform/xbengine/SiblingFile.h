@@ -11,5 +11,7 @@ std::string siblingPath(const std::string& tablePath, const std::string& extensi
 
 // The file name without directory and extension.
 std::string baseName(const std::string& path);
+// The file name without directory.
+std::string fileName(const std::string& path);
 
 }  // namespace xb

@@ -21,11 +21,23 @@ WorkArea::WorkArea(std::unique_ptr<DbfTable> table, std::string alias, int drive
       orders_(table_->header(), [this](const uint8_t* record, uint32_t recno) { return contextFor(record, recno); },
               table_->mode() == DbfTable::Mode::Exclusive) {
     indexFieldNames();
+    // Records past the count are taken back once a copy of the file as found is safe and
+    // the index that lacks them is out of the way.
+    const uint32_t pastCount = table_->recordsPastCount();
+    const std::string copy = pastCount ? table_->keepCopy() : std::string();
     if (driver_ == 2 || driver_ == 12) openStructuralIndex();  // the drivers that keep a compound index
     else structuralIndexCurrent_ = !fileExists(siblingPath(table_->path(), "CDX"));
+    if (pastCount) {
+        table_->takeBackRecordsPastCount();
+        note("The table " + table_->path() + " held " + std::to_string(pastCount) + " whole record" +
+             (pastCount == 1 ? "" : "s") + " past its record count: " + (pastCount == 1 ? "it was" : "they were") +
+             " taken back into the table, and the file as it was found is kept as " + fileName(copy));
+    }
     noteMissingRecords();
     goTop();
 }
+
+void WorkArea::note(const std::string& text) { openWarning_ += (openWarning_.empty() ? "" : "\n") + text; }
 
 // The table's own index opens with it. One that cannot be trusted (damaged, left by a
 // run that did not close the table, or built for another table) is set aside when the
@@ -33,20 +45,22 @@ WorkArea::WorkArea(std::unique_ptr<DbfTable> table, std::string alias, int drive
 // table opens without it either way.
 void WorkArea::openStructuralIndex() {
     const std::string path = siblingPath(table_->path(), "CDX");
+    if (isDirectory(path)) return setStructuralIndexAside(path, "The index " + path + " is a directory, not a file");
     if (!fileExists(path)) return;
     const bool exclusive = table_->mode() == DbfTable::Mode::Exclusive;
-    if (table_->foundInUse() || table_->header().missingRecords > 0) {
-        // The index of a run that did not close the table may lack its last changes, and
-        // that of a torn table holds keys of records it lost: it is only ever built anew.
+    if (table_->foundInUse() || table_->header().missingRecords > 0 || table_->recordsPastCount() > 0) {
+        // The index of a run that did not close the table may lack its last changes, that
+        // of a torn table holds keys of records it lost, and that of a table whose count
+        // lost records lacks theirs: it is only ever built anew.
         if (!exclusive) {
-            openWarning_ = "The index " + path + " may be out of date; the table was opened without it";
+            note("The index " + path + " may be out of date; the table was opened without it");
             return;
         }
         try {
             removeFile(path);
             table_->setStructuralIndexFlag(false);
         } catch (const XbError& e) {
-            openWarning_ = "The index " + path + " may be out of date and could not be removed: " + e.what();
+            note("The index " + path + " may be out of date and could not be removed: " + e.what());
             structuralIndexCurrent_ = false;
         }
         return;
@@ -59,16 +73,27 @@ void WorkArea::openStructuralIndex() {
         checkKeyRules(*orders_.file(path));
     } catch (const XbError& e) {
         orders_.closeAll();
-        openWarning_ = std::string(e.what()) + "; the table was opened without it";
-        if (!exclusive) return;
+        setStructuralIndexAside(path, e.what());
+    }
+}
+
+// An index that cannot be opened is left out; when the table is ours alone it is also
+// renamed, so that the caller finds it missing and builds it anew. The name takes the
+// place of an index set aside before, unless a directory has it.
+void WorkArea::setStructuralIndexAside(const std::string& path, const std::string& reason) {
+    std::string text = reason + "; the table was opened without it";
+    if (table_->mode() == DbfTable::Mode::Exclusive) {
         try {
-            renameFile(path, path + ".bad");
-            openWarning_ += " and the file renamed " + baseName(path) + ".CDX.bad";
+            const bool directory = isDirectory(path) || isDirectory(path + ".bad");
+            const std::string aside = directory ? unusedName(path, ".bad") : path + ".bad";
+            renameFile(path, aside);
+            text += " and the file renamed " + fileName(aside);
             table_->setStructuralIndexFlag(false);
         } catch (const XbError&) {
-            openWarning_ += ", and it could not be set aside";
+            text += ", and it could not be set aside";
         }
     }
+    note(text);
 }
 
 // A new structural index and its table share a fresh stamp, so that an index of
@@ -109,7 +134,7 @@ void WorkArea::noteMissingRecords() {
     text += missing == 1 ? "that record was incomplete and is left out"
                          : "records " + std::to_string(whole + 1) + " to " + std::to_string(whole + missing) +
                                " were incomplete and are left out";
-    openWarning_ = openWarning_.empty() ? text : text + "; " + openWarning_;
+    openWarning_ = openWarning_.empty() ? text : text + "\n" + openWarning_;
 }
 
 WorkArea::~WorkArea() {
@@ -281,6 +306,10 @@ void WorkArea::flush(bool durable) {
     if (!dirty_) return;
     try {
         writeChange(durable);
+    } catch (const XbError& e) {
+        giveUpChange();
+        if (e.code() == ErrorCode::DamagedIndex) distrustStructuralIndex();
+        throw;
     } catch (...) {
         giveUpChange();
         throw;
@@ -728,11 +757,25 @@ void WorkArea::orderedMove(const std::function<void()>& move) {
     try {
         move();
     } catch (const XbError& e) {
-        if (e.code() == ErrorCode::BadFile) {
+        if (e.code() == ErrorCode::BadFile || e.code() == ErrorCode::DamagedIndex) {
             atEnd();
             bof_ = true;
         }
+        if (e.code() == ErrorCode::DamagedIndex) distrustStructuralIndex();
         throw;
+    }
+}
+
+// Damage found in the table's own index makes it one to build anew: should the caller
+// not rebuild it now, the table is left marked in use, and the next open does.
+void WorkArea::distrustStructuralIndex() {
+    if (table_->mode() != DbfTable::Mode::Exclusive || !orders_.file(siblingPath(table_->path(), "CDX"))) return;
+    structuralIndexCurrent_ = false;
+    try {
+        table_->markInUse();
+    } catch (const XbError&) {
+        // The damage is what the caller hears of; a table that cannot be marked fails
+        // its next change with that reason.
     }
 }
 

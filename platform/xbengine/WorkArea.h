@@ -33,7 +33,8 @@ public:
     int driver() const { return driver_; }
     DbfTable& table() { return *table_; }
     const DbfHeader& header() const { return table_->header(); }
-    // Why the table's own index was not opened with it, if it was not.
+    // What the open had to tell although the table opened, a line each: records left out
+    // or taken back, why the table's own index was not opened with it.
     const std::string& openWarning() const { return openWarning_; }
 
     // Moving, in the controlling order
@@ -113,6 +114,8 @@ private:
     void indexFieldNames();
     void goEnd(bool top);
     void openStructuralIndex();
+    void setStructuralIndexAside(const std::string& path, const std::string& reason);
+    void note(const std::string& text);
     bool visible(const uint8_t* record, uint32_t recno) const;
     EvalContext contextFor(const uint8_t* record, uint32_t recno) const;
     bool load(uint32_t recno);  // answers whether the record is visible
@@ -143,6 +146,7 @@ private:
     bool atEndOfVisible(bool forward);
     void orderedSkip(long count);
     void orderedMove(const std::function<void()>& move);
+    void distrustStructuralIndex();
     bool seekInOrder(const std::string& text);
 
     std::unique_ptr<DbfTable> table_;

@@ -24,6 +24,7 @@ enum class ErrorCode : int {
     NoFreeArea = 13,
     Unsupported = 14,
     RecordsLeftOut = 15,  // the table opened, without records its file does not hold whole
+    DamagedIndex = 16,    // an index file's pages contradict each other: build it anew
 };
 
 class XbError : public std::runtime_error {

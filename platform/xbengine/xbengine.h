@@ -19,7 +19,10 @@ extern "C" {
 #define XB_READONLY 1
 #define XB_EXCLUSIVE 2
 
-#define XB_ERROR_RECORDS_LEFT_OUT 15
+// Reasons of xb_Error a caller acts on
+#define XB_ERROR_BAD_FILE 3           // a table or memo file is damaged where the call read it
+#define XB_ERROR_RECORDS_LEFT_OUT 15  // the table opened without records its file does not hold whole
+#define XB_ERROR_DAMAGED_INDEX 16     // an index is damaged: build it anew
 
 // Value kinds of xb_Replace: what value points at
 #define XB_REPLACE_DOUBLE 8        // a double
@@ -37,11 +40,15 @@ int xb_Error(void);              // the reason the last call failed, 0 when it d
 const char* xb_ErrorText(void);
 
 // Areas. xb_Use opens a table in the lowest free area, selects it and answers it
-// (0 = failed); an empty alias means the file's base name. A table whose file ends
-// inside its records opens with the whole ones, xb_Error then answering
-// XB_ERROR_RECORDS_LEFT_OUT and xb_ErrorText saying which were left out. xb_WorkArea answers the area
-// known by alias (0 = none), or the selected area for nil. xb_Select answers the area
-// selected before; area 0 selects the lowest free area.
+// (0 = failed); an empty alias means the file's base name. A table that opens although
+// something was wrong leaves xb_Error nonzero and xb_ErrorText telling what, a line
+// each: a file that ends inside its records opens with the whole ones
+// (XB_ERROR_RECORDS_LEFT_OUT); whole records past the count of a table opened
+// exclusively are taken back, a copy of the file as found kept beside it (the one
+// record an append was writing when a run ended, the table still marked in use, is
+// dropped instead); a damaged index is left out (see the indexes). xb_WorkArea answers
+// the area known by alias (0 = none), or the selected area for nil. xb_Select answers
+// the area selected before; area 0 selects the lowest free area.
 int xb_Use(const char* path, const char* alias, int mode, int driver);
 int xb_WorkArea(const char* alias);
 int xb_Select(int area);

@@ -123,6 +123,8 @@ private slots:
     }
 
     // An index the engine cannot trust is rebuilt, without asking, before any task shows.
+    // One the engine found wrong is set aside, and the user told why; the index of a run
+    // that ended without closing the table is simply built anew.
     void anUntrustedIndexIsRebuiltBeforeAnyTaskIsShown() {
         addTasks({"other one", "other two"});
         QVERIFY(QFile::rename(file("QUILL.CDX"), file("OTHER.CDX")));
@@ -159,7 +161,13 @@ private slots:
             QCOMPARE(QFile::exists(file("QUILL.CDX.bad")), c.foreignIndex);
             QVERIFY2(QFile::exists(file("QUILL.CDX")), c.what);
             QCOMPARE(listed(w), mine);
-            QVERIFY(boxes.isEmpty());
+            if (c.foreignIndex) {
+                QCOMPARE(boxes.size(), 1);
+                QVERIFY2(boxes[0].contains("QUILL.CDX was built for another table"), qPrintable(boxes[0]));
+                QVERIFY2(boxes[0].contains("The index QUILL.CDX was rebuilt."), qPrintable(boxes[0]));
+            } else {
+                QVERIFY(boxes.isEmpty());
+            }
         }
     }
 

@@ -16,10 +16,18 @@ private:
 
     QString file(const char* name) const { return dir.filePath(name); }
 
+    // The program lies in a folder of the user's own: its tasks are kept beside it.
+    QProcessEnvironment ownFolder() const {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("HOME", dir.path());
+        return environment;
+    }
+
     // Starts the program and waits until it has its task table open with the index.
     std::unique_ptr<QProcess> start() {
         auto program = std::make_unique<QProcess>();
         program->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        program->setProcessEnvironment(ownFolder());
         program->start(file("quillet"), {});
         if (!program->waitForStarted(10000)) return nullptr;
         return program;
@@ -73,7 +81,7 @@ private slots:
         server.start("Xvfb", {":97", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
         QVERIFY(server.waitForStarted(10000));
         QTest::qWait(1000);
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment environment = ownFolder();
         environment.insert("DISPLAY", ":97");
         environment.insert("QT_QPA_PLATFORM", "xcb");
         auto listWindows = [&] {
@@ -98,6 +106,61 @@ private slots:
         QCOMPARE(stop(first, SIGTERM), 0);
         server.terminate();
         server.waitForFinished(10000);
+    }
+
+    // Where the tasks live: beside a copy of the program that lies in the user's home or
+    // holds tasks already, else in the user's data folder, made on first start. An
+    // export from the command line opens the tasks as the window does.
+    void theTasksLiveBesideTheProgramOrInTheUsersDataFolder() {
+        const QTemporaryDir elsewhere;
+        const QString program = file("quillet");
+        const struct {
+            const char* what;
+            QString home, dataHome, expected;
+            bool tasksBeside;
+        } cases[] = {
+            {"a copy in the user's home", dir.path(), {}, dir.path(), false},
+            {"an installed copy, XDG_DATA_HOME set", elsewhere.filePath("home"), elsewhere.filePath("data"),
+             elsewhere.filePath("data/quillet"), false},
+            {"an installed copy, XDG_DATA_HOME unset", elsewhere.filePath("home"), {},
+             elsewhere.filePath("home/.local/share/quillet"), false},
+            {"a copy outside the home that holds tasks", elsewhere.filePath("home"), {}, dir.path(), true},
+        };
+        for (const auto& c : cases) {
+            for (const char* name : {"QUILL.DBF", "QUILL.FPT", "QUILL.CDX"}) QFile::remove(file(name));
+            if (c.tasksBeside) {
+                QProcessEnvironment inHome = ownFolder();
+                QProcess make;
+                make.setProcessEnvironment(inHome);
+                make.start(program, {"--export", elsewhere.filePath("made.csv")});
+                QVERIFY(make.waitForFinished(60000));
+            }
+            QDir().mkpath(c.home);
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert("HOME", c.home);
+            if (c.dataHome.isEmpty()) environment.remove("XDG_DATA_HOME");
+            else environment.insert("XDG_DATA_HOME", c.dataHome);
+            QProcess help;
+            help.setProcessEnvironment(environment);
+            help.start(program, {"--help"});
+            QVERIFY(help.waitForFinished(30000));
+            QVERIFY2(QString::fromLocal8Bit(help.readAllStandardOutput()).contains("Here that is " + c.expected),
+                     c.what);
+            QProcess exporting;
+            exporting.setProcessEnvironment(environment);
+            exporting.start(program, {"--export", elsewhere.filePath("tasks.csv")});
+            QVERIFY(exporting.waitForFinished(60000));
+            QVERIFY2(exporting.exitCode() == 0, qPrintable(exporting.readAllStandardError()));
+            QVERIFY2(QFile::exists(c.expected + "/QUILL.DBF"), c.what);
+        }
+    }
+
+    void theVersionIsTold() {
+        QProcess version;
+        version.start(file("quillet"), {"--version"});
+        QVERIFY(version.waitForFinished(30000));
+        QCOMPARE(version.exitCode(), 0);
+        QCOMPARE(QString::fromLocal8Bit(version.readAllStandardOutput()), QString("Quillet %1\n").arg(QUILLET_VERSION));
     }
 
     // A second copy says it cannot open the tasks and ends with a failure status; the

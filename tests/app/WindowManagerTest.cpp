@@ -5,6 +5,7 @@
 
 #include "Askreb.h"
 #include "Datesel.h"
+#include "Exportf.h"
 #include "Filterf.h"
 #include "Main.h"
 #include "MessageBoxes.h"
@@ -106,6 +107,7 @@ class WindowManagerTest : public QObject {
         if (windowClass == "TFilterForm") dialog = std::make_unique<tasks::TFilterForm>(main.get());
         if (windowClass == "TDateSelector") dialog = std::make_unique<tasks::TDateSelector>(main.get());
         if (windowClass == "TAskRebuild") dialog = std::make_unique<tasks::TAskRebuild>(main.get());
+        if (windowClass == "TExportForm") dialog = std::make_unique<tasks::TExportForm>(main.get());
         if (windowClass == "TReportSetup") {
             auto setup = std::make_unique<TReportSetup>(main->TodoTable, main->TodoStore, main.get());
             setup->TitleField->setText("Kept when closed");
@@ -173,8 +175,8 @@ private slots:
         QTest::addColumn<QString>("window");
         QTest::addColumn<QString>("hints");
         const QString titleOnly = "0x3, 0x4, 0xa, 0x0, 0x0", withClose = "0x3, 0x24, 0x1a, 0x0, 0x0";
-        for (const char* window : {"TTaskEditor", "TFilterForm", "TDateSelector", "TAskRebuild", "TReportSetup",
-                                   "TReportPrint", "TPreviewForm"})
+        for (const char* window : {"TTaskEditor", "TFilterForm", "TDateSelector", "TAskRebuild", "TExportForm",
+                                   "TReportSetup", "TReportPrint", "TPreviewForm"})
             QTest::newRow(window) << window << titleOnly;
         QTest::newRow("PrinterSetupDialog") << "PrinterSetupDialog" << withClose;
     }
@@ -191,8 +193,8 @@ private slots:
     void aCloseRequestDoesWhatEscDoes_data() {
         QTest::addColumn<QString>("window");
         QTest::addColumn<bool>("staysOpen");
-        for (const char* window : {"TTaskEditor", "TFilterForm", "TDateSelector", "TAskRebuild", "TReportSetup",
-                                   "TReportPrint", "PrinterSetupDialog"})
+        for (const char* window : {"TTaskEditor", "TFilterForm", "TDateSelector", "TAskRebuild", "TExportForm",
+                                   "TReportSetup", "TReportPrint", "PrinterSetupDialog"})
             QTest::newRow(window) << window << false;
         QTest::newRow("TPreviewForm") << "TPreviewForm" << true;
     }

@@ -44,7 +44,8 @@ struct WindowCase {
 
 const WindowCase kWindows[] = {
     {"TAskRebuild", 9, 4, 0x00FFFF80, 300},   {"TDateSelector", 14, 9, 0x00FFFF80, 300},
-    {"TFilterForm", 13, 8, 0x00FFFF80, 300},  {"TMainScreen", 49, 12, 0x00FFFF80, 300},
+    {"TExportForm", 16, 12, 0x00FFFF80, 300}, {"TFilterForm", 13, 8, 0x00FFFF80, 300},
+    {"TImportTasks", 6, 3, 0x00FFFF80, 300},  {"TMainScreen", 52, 15, 0x00FFFF80, 300},
     {"TPreviewForm", 17, 8, 0x00E8FFFF, 200}, {"TReportSetup", 18, 10, 0x00E8FFFF, 200},
     {"TTaskEditor", 21, 15, 0x00FFFF80, 300},
 };

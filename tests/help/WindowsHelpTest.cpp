@@ -4,8 +4,10 @@
 
 #include "Askreb.h"
 #include "Datesel.h"
+#include "Exportf.h"
 #include "Filterf.h"
 #include "FormHelp.h"
+#include "Importf.h"
 #include "Main.h"
 #include "PopupHelpWindow.h"
 #include "Popuphlp.h"
@@ -40,6 +42,11 @@ class ReportSetupWithItsList : private MainWindowHolder, public TReportSetup {
 public:
     ReportSetupWithItsList() : TReportSetup(list().TodoTable, list().TodoStore) {}
 };
+// The import's progress window, not shown: shown, it would start importing.
+class ImportWithItsList : private MainWindowHolder, public tasks::TImportTasks {
+public:
+    ImportWithItsList() : tasks::TImportTasks(list().Store, "no such file.ics") {}
+};
 
 // A recorded one-page list for the preview window to show.
 QBuffer& onePageList() {
@@ -70,6 +77,8 @@ std::unique_ptr<QWidget> openWindow(const QString& windowClass) {
     if (windowClass == "TDateSelector") window = std::make_unique<tasks::TDateSelector>();
     if (windowClass == "TAskRebuild") window = std::make_unique<tasks::TAskRebuild>();
     if (windowClass == "TFilterForm") window = std::make_unique<tasks::TFilterForm>();
+    if (windowClass == "TExportForm") window = std::make_unique<tasks::TExportForm>();
+    if (windowClass == "TImportTasks") return std::make_unique<ImportWithItsList>();
     window->show();
     if (auto* main = dynamic_cast<TMainScreen*>(window.get()))
         if (!QTest::qWaitFor([main] { return !main->FirstActivation; }, 10000)) qWarning("the main window never started");
@@ -148,6 +157,11 @@ const std::map<QString, MenuCase>& menuCases() {
          {{"ScrollBox1", "sbZoomIn", "sbZoomOut", "sbZoomPageWidth", "sbZoomPage", "sbPrevPage", "sbNextPage",
            "PageLabel", "HelpButton", "MouseHelpButton", "CloseButton"},
           {"Panel2"}}},
+        {"TExportForm",
+         {{"TasksBox", "ShownTasks", "AllTasks", "FormatBox", "IcsFormat", "CsvFormat", "FileNameLabel", "FileName",
+           "BrowseButton", "OKButton", "HelpButton", "MouseHelpButton", "CancelButton"},
+          {}}},
+        {"TImportTasks", {{"Gauge1", "WhatAmIDoing", "StopButton"}, {}}},
     };
     return cases;
 }

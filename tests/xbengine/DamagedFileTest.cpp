@@ -1,6 +1,7 @@
 // Damaged and truncated table and memo files: every one is answered with an error the
 // caller can read, never a crash or a read past the data.
 
+#include "PosixFile.h"
 #include "StoppingSeam.h"
 #include "TableBuilder.h"
 #include "xbengine.h"
@@ -9,6 +10,7 @@
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -151,6 +153,92 @@ TEST_F(DamagedFiles, OpeningWritesNothing) {
     EXPECT_EQ(xb_Use(path.c_str(), "", XB_EXCLUSIVE, 2), 0);
     EXPECT_EQ(counting.changesSeen(), atClose);
     xb::setIoSeam(nullptr);
+}
+
+// Whole records past the record count: a count that lost tasks gets them back, with a
+// copy of the file as found; the one record an append of ours was writing when the run
+// ended (the table still marked in use) is dropped, since it was never acknowledged.
+struct PastCountCase {
+    const char* name;
+    bool inUse;         // left marked in use by a run that did not close the table
+    int past;           // whole records past the count of 2
+    bool endMark;       // an end-of-file mark follows them (else the reserve's zeros)
+    long countAfter;
+    bool copyKept;
+};
+
+const PastCountCase kPastCount[] = {
+    {"a clean table whose count lost five records", false, 5, true, 7, true},
+    {"a clean table whose count lost one record", false, 1, false, 3, true},
+    {"an append cut short before its count", true, 1, true, 2, false},
+    {"an append cut short before its end mark", true, 1, false, 2, false},
+    {"a table in use whose count lost four records", true, 4, true, 6, true},
+};
+
+TEST_F(DamagedFiles, RecordsPastTheCountAreTakenBackOrTheCutShortAppendDropped) {
+    const std::string path = dir.file("QUILL.DBF");
+    for (const PastCountCase& c : kPastCount) {
+        SCOPED_TRACE(c.name);
+        std::remove((path + ".bak").c_str());
+        createTable(path, taskFields());
+        for (int i = 0; i < 2 + c.past; ++i) appendTask({"2026010" + std::to_string(i % 9 + 1), "", "task " + std::to_string(i), "note " + std::to_string(i), false, ""});
+        buildTaskTags();
+        closeEverything();
+        Bytes d = readBytes(path);
+        putLE(d, 4, 2, 4);
+        d[24] = c.inUse ? 1 : 0;
+        if (!c.endMark) d.back() = 0;
+        writeBytes(path, d);
+
+        openTaskTable(path);
+        EXPECT_EQ(xb_RecCount(), c.countAfter);
+        EXPECT_EQ(xb::fileExists(path + ".bak"), c.copyKept);
+        if (c.copyKept) {
+            EXPECT_EQ(readBytes(path + ".bak"), d);
+            EXPECT_EQ(checkAllTags(), "");
+            xb_GoBottom();
+            EXPECT_EQ(memoText("NOTE"), "note " + std::to_string(c.countAfter - 1));
+        } else {
+            // Other readers stop at the mark right after the counted records.
+            EXPECT_EQ(readBytes(path)[kHeaderLength + 2 * kRecordLength], 0x1A);
+        }
+        closeEverything();
+        const Bytes after = readBytes(path);
+        ASSERT_GE(after.size(), kHeaderLength + c.countAfter * kRecordLength);
+        EXPECT_TRUE(std::equal(d.begin() + kHeaderLength, d.begin() + kHeaderLength + c.countAfter * static_cast<long>(kRecordLength),
+                               after.begin() + kHeaderLength));
+        EXPECT_EQ(after.back(), 0x1A);
+        ASSERT_NE(xb_Use(path.c_str(), "", XB_EXCLUSIVE, 2), 0);
+        EXPECT_STREQ(xb_ErrorText(), "");
+        EXPECT_EQ(xb_RecCount(), c.countAfter);
+        closeEverything();
+    }
+}
+
+// Bytes past the records that are not whole records are no reserve of ours either: a
+// clean table keeps them through an open and a close.
+TEST_F(DamagedFiles, BytesPastTheRecordsOfACleanTableStay) {
+    const std::string path = dir.file("QUILL.DBF");
+    createTable(path, taskFields());
+    appendTask({"20260101", "", "kept", "", false, ""});
+    closeEverything();
+    Bytes d = readBytes(path);
+    d.insert(d.end(), 40, 'z');
+    writeBytes(path, d);
+    ASSERT_NE(xb_Use(path.c_str(), "", XB_EXCLUSIVE, 2), 0) << xb_ErrorText();
+    EXPECT_EQ(xb_RecCount(), 1);
+    closeEverything();
+    EXPECT_EQ(readBytes(path), d);
+}
+
+TEST_F(DamagedFiles, AMemoFileThatIsADirectoryIsNamedAsSuch) {
+    const std::string path = dir.file("QUILL.DBF");
+    createTable(path, taskFields());
+    closeEverything();
+    std::remove(dir.file("QUILL.FPT").c_str());
+    ASSERT_EQ(::mkdir(dir.file("QUILL.FPT").c_str(), 0700), 0);
+    EXPECT_EQ(xb_Use(path.c_str(), "", XB_EXCLUSIVE, 2), 0);
+    EXPECT_NE(std::string(xb_ErrorText()).find("is a directory"), std::string::npos) << xb_ErrorText();
 }
 
 TEST_F(DamagedFiles, AMissingTableFailsTheOpen) {
