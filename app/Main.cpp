@@ -165,7 +165,10 @@ TMainScreen::TMainScreen(QWidget* parent) : QMainWindow(parent) {
     connect(ActiveGrid, &dataset::TDBGrid::OnDblClick, this, [this] { runCommand([this] { ActiveGridDblClick(); }); });
     nameControls();
     PopupHelp1 = help::CreateFormHelp(*this, "TMainScreen");
-    WhatsThisMenu = help::BindWhatsThis(*this, *PopupHelp1);
+    WhatsThisMenu = help::BindWhatsThis(*this, *PopupHelp1,
+                                        {EditButton, NewButton, CloneButton, DeleteButton, Filterbutton,
+                                         DoneToggleButton, PrintButton, CalendarButton, Helpbutton, MouseHelpbutton,
+                                         ExitButton, ActiveGrid, ActiveNotes});
     help::BindHelpButton(*MouseHelpbutton, *PopupHelp1);
     BindMenuHelp(*file, *PopupHelp1, *WhatsThisMenu);
     TaskEditor = new tasks::TTaskEditor(this);

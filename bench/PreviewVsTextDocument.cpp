@@ -1,6 +1,7 @@
 // From the Print Report dialog's Preview button to the first page on screen, for a list
 // of 10,000 tasks with notes (and of 100), against QTextDocument laying out the same rows
-// and notes as an HTML table, paginating it and drawing its first page.
+// and notes as an HTML table, paginating it and drawing its first page. The ratio of the
+// two is printed at the end.
 
 #include "BenchData.h"
 #include "BenchTables.h"
@@ -108,6 +109,28 @@ void BM_Peer_TextDocumentFirstPage(benchmark::State& state) {
     }
 }
 
+// Reports each run as the console does and, at the end, the preview's time as a share of
+// QTextDocument's for the same list: the ratio to keep at 0.2 or below for 10,000 tasks.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    RatioReporter() : ConsoleReporter(OO_Tabular) {}
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) seconds_[run.run_name.function_name][run.run_name.args] = run.GetAdjustedRealTime();
+    }
+    void Finalize() override {
+        const auto& preview = seconds_["BM_PreviewButtonToFirstPage"];
+        const auto& peer = seconds_["BM_Peer_TextDocumentFirstPage"];
+        for (const auto& [tasks, time] : preview)
+            if (peer.count(tasks) && peer.at(tasks) > 0)
+                GetOutputStream() << "Preview / QTextDocument, " << tasks << " tasks: " << time / peer.at(tasks) << "\n";
+        ConsoleReporter::Finalize();
+    }
+
+private:
+    std::map<std::string, std::map<std::string, double>> seconds_;
+};
+
 }  // namespace
 
 BENCHMARK(BM_PreviewButtonToFirstPage)->Arg(100)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -119,7 +142,8 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName("Quillet");
     storage::EngineStart();
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     storage::EngineStop();
     return 0;

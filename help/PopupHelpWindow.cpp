@@ -19,6 +19,7 @@ constexpr int kMarginX = 16;      // the box is the text plus these margins
 constexpr int kMarginY = 10;
 constexpr int kMoreGap = 3;       // between the box and the foot of the more-help line
 constexpr int kMoreMaxLength = 255;
+constexpr int kTextFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;  // measuring and drawing alike
 
 // The text as the system's word-breaking text measurement and drawing take it: one
 // line break for each CR LF pair.
@@ -41,7 +42,7 @@ PopupSettings& SharedSettings() {
 
 QSize MeasureHelpText(const QFont& font, const QString& text, int wrapWidth) {
     const QFontMetrics metrics(font);
-    return metrics.boundingRect(QRect(0, 0, wrapWidth, 10), Qt::TextWordWrap, drawnText(text)).size();
+    return metrics.boundingRect(QRect(0, 0, wrapWidth, 10), kTextFlags, drawnText(text)).size();
 }
 
 QRect PlacePopup(QSize text, int moreHeight, QPoint control, const QRect& screen) {
@@ -106,6 +107,7 @@ void TPopupHelpWindow::FormShow() {
     appState_ = connect(qApp, &QGuiApplication::applicationStateChanged, this,
                         &TPopupHelpWindow::applicationStateChanged);
     text_ = helpRecord_->Text ? dataset::fromCp1252(*helpRecord_->Text) : QString();
+    drawnTextRect_ = QRect();
     hasMore_ = helpRecord_->ContextId != 0;
     const QString more = settings_.moreText.left(kMoreMaxLength);
     moreSize_ = hasMore_ ? QFontMetrics(settings_.font).size(Qt::TextSingleLine, more) : QSize(0, 0);
@@ -137,13 +139,17 @@ void TPopupHelpWindow::paintEvent(QPaintEvent*) {
 
 // A black frame round a box of the fill colour, the text wrapped as measured and, when
 // the record has a help topic, the more-help line in the other weight at the foot.
-void TPopupHelpWindow::PaintBox1Paint(QPainter& painter) const {
+void TPopupHelpWindow::PaintBox1Paint(QPainter& painter) {
     const QSize box = BoxSize();
     painter.setFont(settings_.font);
     painter.setPen(Qt::black);
     painter.setBrush(settings_.colour);
     painter.drawRect(0, 0, box.width() - 1, box.height() - 1);
-    painter.drawText(QRect(8, 4, textSize_.width(), textSize_.height() + 16), Qt::TextWordWrap, drawnText(text_));
+    // Wrapped at the width it was measured at, with the same font and flags, the text
+    // breaks into the lines it was measured in: its box holds it whole. A word wider than
+    // that width runs on into the box made wide enough for it.
+    painter.drawText(QRect(8, 4, settings_.wrapWidth, textSize_.height()), kTextFlags | Qt::TextDontClip,
+                     drawnText(text_), &drawnTextRect_);
     if (!hasMore_) return;
     painter.setFont(boldFlipped(settings_.font));
     painter.drawText(QRect(0, 0, textSize_.width() + 8, box.height() - 2), Qt::AlignRight | Qt::AlignBottom,

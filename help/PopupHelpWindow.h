@@ -53,6 +53,9 @@ public:
     const QString& Text() const { return text_; }
     bool HasMore() const { return hasMore_; }
     QSize BoxSize() const;  // the framed box, without the shadow margin
+    // Where the last paint drew the text, in the box's own pixels: all the lines the text
+    // took, whether or not the box holds them. Null until the popup has been painted.
+    QRect DrawnTextRect() const { return drawnTextRect_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -66,7 +69,7 @@ private:
     friend class PaintBox;
 
     void FormShow();
-    void PaintBox1Paint(QPainter& painter) const;
+    void PaintBox1Paint(QPainter& painter);
     QRect moreLine() const;
     void openMoreHelp();
     void applicationStateChanged(Qt::ApplicationState state);
@@ -78,6 +81,7 @@ private:
     QString text_;     // private copy of the record's text, made when shown
     QSize textSize_;   // W × H, the text as measured
     QSize moreSize_;   // the more-help line in the bold-flipped font
+    QRect drawnTextRect_;
     bool hasMore_ = false;
     QPixmap behind_;   // the screen where the popup stands, grabbed before it shows
     QPointer<QWidget> previouslyActive_;

@@ -5,28 +5,35 @@
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
+#include <QCoreApplication>
+#include <QCursor>
 
 namespace help {
 
 namespace {
-
-// The controls of the form's own window that carry a name, outermost first.
-QList<QWidget*> namedControls(QWidget& parent) {
-    QList<QWidget*> found;
-    for (QObject* child : parent.children()) {
-        auto* widget = qobject_cast<QWidget*>(child);
-        if (!widget || widget->isWindow()) continue;
-        if (!widget->objectName().isEmpty() && !widget->objectName().startsWith("qt_")) found << widget;
-        found << namedControls(*widget);
-    }
-    return found;
-}
 
 // Where a context menu request's position is counted from: a scrolling control counts
 // from its viewport.
 QPoint toGlobal(QWidget* control, const QPoint& pos) {
     if (auto* area = qobject_cast<QAbstractScrollArea*>(control)) return area->viewport()->mapToGlobal(pos);
     return control->mapToGlobal(pos);
+}
+
+// The pointer went from the control to the menu without the control hearing of it: a
+// flat button would stay raised after the menu. Those parts of the control the pointer
+// is no longer over are told it left.
+void pointerLeftUnheard(QWidget* control) {
+    if (!control) return;
+    QList<QWidget*> parts = control->findChildren<QWidget*>();
+    parts.prepend(control);
+    for (QWidget* part : parts) {
+        if (!part->testAttribute(Qt::WA_UnderMouse) || part->rect().contains(part->mapFromGlobal(QCursor::pos())))
+            continue;
+        part->setAttribute(Qt::WA_UnderMouse, false);
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(part, &leave);
+        part->update();
+    }
 }
 
 }  // namespace
@@ -36,6 +43,7 @@ TWhatsThisMenu::TWhatsThisMenu(QWidget& form, TPopupHelp& help) : QMenu(&form) {
     Whatsthis = addAction("What's this?");
     Whatsthis->setObjectName("Whatsthis");
     connect(Whatsthis, &QAction::triggered, &help, [this, &help] { help.ShowHelpFor(PopupComponent); });
+    connect(this, &QMenu::aboutToHide, this, [this] { pointerLeftUnheard(PopupComponent); });
 }
 
 void TWhatsThisMenu::PopupFor(QWidget* control, const QPoint& globalPos) {
@@ -50,9 +58,9 @@ TPopupHelp* CreateFormHelp(QWidget& form, const QString& windowClass) {
     return help;
 }
 
-TWhatsThisMenu* BindWhatsThis(QWidget& form, TPopupHelp& help) {
+TWhatsThisMenu* BindWhatsThis(QWidget& form, TPopupHelp& help, std::initializer_list<QWidget*> controls) {
     auto* menu = new TWhatsThisMenu(form, help);
-    for (QWidget* control : namedControls(form)) {
+    for (QWidget* control : controls) {
         control->setContextMenuPolicy(Qt::CustomContextMenu);
         QObject::connect(control, &QWidget::customContextMenuRequested, menu,
                          [menu, control](const QPoint& pos) { menu->PopupFor(control, toGlobal(control, pos)); });

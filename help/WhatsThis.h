@@ -2,6 +2,7 @@
 
 #include <QMenu>
 #include <QPointer>
+#include <initializer_list>
 
 class QAbstractButton;
 class TPopupHelp;
@@ -26,10 +27,10 @@ public:
 // for the window's class ("TTaskEditor").
 TPopupHelp* CreateFormHelp(QWidget& form, const QString& windowClass);
 
-// Gives every named control of the form (not those of other windows it owns) the
-// "What's this?" menu in place of its own context menu. Call it once the controls are
-// made and named; a control's unnamed parts open the menu for the control.
-TWhatsThisMenu* BindWhatsThis(QWidget& form, TPopupHelp& help);
+// Gives each of the controls the form's "What's this?" menu in place of its own context
+// menu; a control's unnamed parts open the menu for the control. Only the controls a
+// user asks about carry it: panels and the like that hold other controls do not.
+TWhatsThisMenu* BindWhatsThis(QWidget& form, TPopupHelp& help, std::initializer_list<QWidget*> controls);
 
 // Makes the button start pointer-help mode.
 void BindHelpButton(QAbstractButton& button, TPopupHelp& help);

@@ -20,8 +20,7 @@ constexpr int ClientWidth = 608, ClientHeight = 424, PanelHeight = 41;
 }  // namespace
 
 TPreviewForm::TPreviewForm(QWidget* parent) : QDialog(parent) {
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setFixedSize(ClientWidth, ClientHeight);
+    tasks::setUpDialog(*this, QString(), ClientWidth, ClientHeight);
     QFont arial("Arial");
     arial.setPixelSize(13);
     setFont(arial);
@@ -59,7 +58,9 @@ TPreviewForm::TPreviewForm(QWidget* parent) : QDialog(parent) {
                          {HelpButton, "HelpButton"}, {MouseHelpButton, "MouseHelpButton"}, {CloseButton, "CloseButton"}});
 
     PopupHelp1 = help::CreateFormHelp(*this, "TPreviewForm");
-    WhatsThisMenu = help::BindWhatsThis(*this, *PopupHelp1);
+    WhatsThisMenu = help::BindWhatsThis(*this, *PopupHelp1,
+                                        {ScrollBox1, sbZoomIn, sbZoomOut, sbZoomPageWidth, sbZoomPage, sbPrevPage,
+                                         sbNextPage, PageLabel, HelpButton, MouseHelpButton, CloseButton});
     help::BindHelpButton(*MouseHelpButton, *PopupHelp1);
 
     FilePreview1 = new TFilePreview(this);
@@ -82,6 +83,8 @@ TPreviewForm::TPreviewForm(QWidget* parent) : QDialog(parent) {
     connect(sbNextPage, &QToolButton::clicked, this, [this] { FilePreview1->NextPage(); });
     connect(HelpButton, &QPushButton::clicked, this, [] { ShowHelp(1017); });
     connect(CloseButton, &QPushButton::clicked, this, &QDialog::accept);
+    // The window sees the keys first, whichever of its buttons has the focus.
+    for (QWidget* control : {HelpButton, MouseHelpButton, CloseButton}) control->installEventFilter(this);
 }
 
 TPreviewForm::~TPreviewForm() { finishPreview(); }
@@ -112,17 +115,39 @@ void TPreviewForm::FilePreview1PageChange() {
 
 void TPreviewForm::FilePreview1ZoomChange() { FilePreview1->RedrawPage(); }
 
-void TPreviewForm::keyPressEvent(QKeyEvent* event) {
+bool TPreviewForm::scrollKey(int key) {
     QScrollBar* bar = ScrollBox1->verticalScrollBar();
-    switch (event->key()) {
-        case Qt::Key_Up: bar->setValue(std::max(0, bar->value() - bar->singleStep())); return;
-        case Qt::Key_Down: bar->setValue(std::min(bar->maximum(), bar->value() + bar->singleStep())); return;
-        case Qt::Key_Escape: return;  // the window has no Cancel: Esc does nothing
-        default: QDialog::keyPressEvent(event);
+    switch (key) {
+        case Qt::Key_Up: bar->setValue(std::max(0, bar->value() - bar->singleStep())); return true;
+        case Qt::Key_Down: bar->setValue(std::min(bar->maximum(), bar->value() + bar->singleStep())); return true;
+        case Qt::Key_PageUp: bar->setValue(std::max(0, bar->value() - bar->pageStep())); return true;
+        case Qt::Key_PageDown: bar->setValue(std::min(bar->maximum(), bar->value() + bar->pageStep())); return true;
+        case Qt::Key_Home: bar->setValue(0); return true;
+        case Qt::Key_End: bar->setValue(bar->maximum()); return true;
+        default: return false;
     }
 }
 
+bool TPreviewForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() == Qt::NoModifier && scrollKey(key->key())) return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TPreviewForm::keyPressEvent(QKeyEvent* event) {
+    if (event->modifiers() == Qt::NoModifier && scrollKey(event->key())) return;
+    if (event->key() == Qt::Key_Escape) return;  // the window has no Cancel: Esc does nothing
+    QDialog::keyPressEvent(event);
+}
+
+// A close button a window manager puts on the window does what Esc does: nothing.
 void TPreviewForm::closeEvent(QCloseEvent* event) {
+    if (event->spontaneous()) {
+        event->ignore();
+        return;
+    }
     finishPreview();
     QDialog::closeEvent(event);
 }

@@ -40,6 +40,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void done(int result) override;
@@ -49,6 +50,8 @@ private:
     void FilePreview1PageChange();
     void FilePreview1ZoomChange();
     void finishPreview();
+    // Scrolls the page for Up, Down, Page Up, Page Down, Home and End; false for other keys.
+    bool scrollKey(int key);
 
     bool firstActivation_ = true, firstActivationDone_ = false;
 };

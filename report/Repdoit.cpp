@@ -7,15 +7,12 @@
 #include "SharedRoutines.h"
 #include "TTable.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QBuffer>
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
-#include <QTextBlock>
-#include <QTextEdit>
-#include <QTextLayout>
 #include <QTimer>
 
 using namespace report;
@@ -29,12 +26,16 @@ QFont arialBold13() {
     return font;
 }
 
+// A cell's text may reach this close to the end of its column.
+constexpr double CellGap = 0.02;
+// On Letter paper the Task column is this wide; on narrower paper it gives up the
+// difference, but never gets narrower than the least width.
+constexpr double LetterWidth = 8.5, TaskWidthOnLetter = 3.25, LeastTaskWidth = 0.5;
+
 }  // namespace
 
 TReportPrint::TReportPrint(dataset::TTable& table, QWidget* parent) : QDialog(parent), table_(table) {
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setWindowTitle("Print Status Screen");
-    setFixedSize(364, 130);
+    tasks::setUpDialog(*this, "Print Status Screen", 364, 130);
     QFont system("System");
     system.setPixelSize(13);
     setFont(system);
@@ -51,11 +52,7 @@ TReportPrint::TReportPrint(dataset::TTable& table, QWidget* parent) : QDialog(pa
     CancelButton->setGeometry(137, 90, 90, 34);
     CancelButton->setFont(arialBold13());
     CancelButton->setAutoDefault(false);
-    TempMemo = new QTextEdit(this);
-    TempMemo->setLineWrapMode(QTextEdit::FixedPixelWidth);
-    TempMemo->move(width() + 1, height() + 1);
-    TempMemo->hide();
-    tasks::nameControls({{Panel1, "Panel1"}, {Label1, "Label1"}, {CancelButton, "CancelButton"}, {TempMemo, "TempMemo"}});
+    tasks::nameControls({{Panel1, "Panel1"}, {Label1, "Label1"}, {CancelButton, "CancelButton"}});
 
     TestPrinterReport = new TPrinterReport(this);
     TestStreamReport = new TStreamReport(this);
@@ -118,10 +115,12 @@ void TReportPrint::FormActivate() {
     ActiveReport->UpdateStatus();
 }
 
-QString TReportPrint::OutcomeText() const {
-    if (runAborted_) return ToPrinter ? "\rPrint Canceled!" : "\rOn-Screen List Canceled!";
-    if (StopRequested) return "\rOn-Screen List Stopped at page %p!";
-    return ToPrinter ? "\rPrint Completed!" : "\rOn-Screen List Ready!";
+QString TReportPrint::OutcomeText() const { return OutcomeText(ToPrinter, runAborted_, StopRequested); }
+
+QString TReportPrint::OutcomeText(bool toPrinter, bool aborted, bool stopped) {
+    if (aborted) return toPrinter ? "\rPrint Canceled!" : "\rPreview Canceled!";
+    if (stopped) return "\rPreview Stopped at page %p!";
+    return toPrinter ? "\rPrint Completed!" : "\rPreview Ready!";
 }
 
 void TReportPrint::printCopiesOfRecording(QIODevice& stream) {
@@ -159,6 +158,13 @@ void TReportPrint::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
+// A close button a window manager puts on the window does what Esc does: what the button
+// says, Cancel, Stop or OK.
+void TReportPrint::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    CancelButton->click();
+}
+
 // --- The report ------------------------------------------------------------------------------
 
 void TReportPrint::BeforePrintReport(TBaseReport& report) {
@@ -177,12 +183,13 @@ void TReportPrint::PrintReport1(TBaseReport& r) {
     r.setAreaLeft(r.MarginLeft());
     r.setAreaRight(r.PageWidth() - r.MarginLeft());
     const double screenDpi = screen() ? screen()->logicalDotsPerInchX() : 96;
-    TempMemo->setLineWrapColumnOrWidth(Trunc((r.AreaRight() - r.AreaLeft() - 0.25) * screenDpi));
+    noteWidth_ = Trunc((r.AreaRight() - r.AreaLeft() - 0.25) * screenDpi);
     r.GoToAreaTop();
     r.ClearTabStops();
     if (PrintCheckboxes) r.AddTabStop(r.MarginLeft(), TextJustify::Left, 0.125, 2, 0, 0);
     r.AddTabStop(PrintCheckboxes ? -1 : r.MarginLeft(), TextJustify::Left, 1.25, 2, 0, 0);
-    for (const double width : {0.75, 3.25, 1.5, 0.5}) r.AddTabStop(-1, TextJustify::Left, width, 2, 0, 0);
+    for (const double width : {0.75, TaskColumnWidth(r.PageWidth()), 1.5, 0.5})
+        r.AddTabStop(-1, TextJustify::Left, width, 2, 0, 0);
     HeaderFooter1(r);
     r.GoToAreaTop();
     while (!table_.Eof() && !StopRequested) {
@@ -196,15 +203,15 @@ void TReportPrint::PrintReport1(TBaseReport& r) {
             r.DrawRectangle(r.CursorX(), r.LineTop() + 0.02, r.CursorX() + 0.125, r.LineTop() + 0.02 + 0.125);
         }
         r.NextTabStop();
-        DoTextRect(r, DateCell(table_.FieldByName("DATE").AsString()), 1.25);
+        DoTextRect(r, DateCell(table_.FieldByName("DATE").AsString()));
         r.NextTabStop();
-        DoTextRect(r, TimeCell(table_.FieldByName("TIME").AsString()), 1.25);
+        DoTextRect(r, TimeCell(table_.FieldByName("TIME").AsString()));
         r.NextTabStop();
-        DoTextRect(r, table_.FieldByName("DESCRIPT").AsString(), 3.0);
+        DoTextRect(r, table_.FieldByName("DESCRIPT").AsString());
         r.NextTabStop();
-        DoTextRect(r, table_.FieldByName("KEYS").AsString(), 1.25);
+        DoTextRect(r, table_.FieldByName("KEYS").AsString());
         r.NextTabStop();
-        DoTextRect(r, table_.FieldByName("DONE").AsBoolean() ? "Yes" : "No", 1.5);
+        DoTextRect(r, table_.FieldByName("DONE").AsBoolean() ? "Yes" : "No");
         r.AdvanceLine();
         HandleMemo(r);
         if (DoubleSpaced) r.AdvanceLine();
@@ -223,12 +230,19 @@ QString TReportPrint::TimeCell(const QString& stored) {
     return time ? ui::FormatDateTime("hh:nn am/pm", QDateTime(QDate::currentDate(), *time)) : QString();
 }
 
-void TReportPrint::DoTextRect(TBaseReport& r, const QString& text, double width) {
+double TReportPrint::TaskColumnWidth(double pageWidth) {
+    return std::max(LeastTaskWidth, TaskWidthOnLetter - std::max(0.0, LetterWidth - pageWidth));
+}
+
+// The cell's text starts at its column's margin and is cut where the column ends, less a
+// small gap, so that a text the column has room for shows whole on paper and on screen.
+void TReportPrint::DoTextRect(TBaseReport& r, const QString& text) {
     const TabStop* stop = r.CurrentTab();
-    r.MoveCursor(stop ? stop->position + stop->margin : r.CursorX(), r.CursorY());
+    if (!stop) return;
+    r.MoveCursor(stop->position + stop->margin, r.CursorY());
     const double fontHeight = r.Font().size / 72;
-    const QRect clip =
-        r.MakeDeviceRect(r.CursorX(), r.CursorY() - fontHeight, r.CursorX() + width - 0.2, r.CursorY() + fontHeight);
+    const QRect clip = r.MakeDeviceRect(r.CursorX(), r.CursorY() - fontHeight, stop->position + stop->width - CellGap,
+                                        r.CursorY() + fontHeight);
     r.PrintClipped(clip, r.CursorX(), r.CursorY(), text);
 }
 
@@ -280,17 +294,18 @@ void TReportPrint::HandleMemo(TBaseReport& r) {
     try {
         noteLayout(r);
         const QStringList lines = NoteLines(table_.FieldByName("NOTE").AsString());
-        for (qsizetype i = 0; i < lines.size(); ++i) {
-            if (PrintCheckboxes) r.NextTabStop();
-            r.NextTabStop();
-            r.PrintTextLine(lines[i]);
-            if (r.RemainingLines() == 0 && i + 1 < lines.size()) {
+        for (const QString& line : lines) {
+            // A line with no room left above the bottom rule goes to the next page.
+            if (r.RemainingLines() == 0) {
                 r.RestoreTabStops();
                 r.StartNewPage();
                 HeaderFooter1(r);
                 r.SaveTabStops();
                 noteLayout(r);
             }
+            if (PrintCheckboxes) r.NextTabStop();
+            r.NextTabStop();
+            r.PrintTextLine(line);
         }
     } catch (...) {
         r.RestoreTabStops();
@@ -300,22 +315,7 @@ void TReportPrint::HandleMemo(TBaseReport& r) {
 }
 
 QStringList TReportPrint::NoteLines(const QString& note) const {
-    QString paragraphs = note;
-    TempMemo->setPlainText(paragraphs.replace("\r\n", "\n").replace('\r', '\n'));
-    QTextDocument* document = TempMemo->document();
-    document->documentLayout()->documentSize();  // lays the text out at the memo's width
-    QStringList lines;
-    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-        const QTextLayout* layout = block.layout();
-        if (!layout || layout->lineCount() == 0) {
-            lines << QString();
-            continue;
-        }
-        for (int i = 0; i < layout->lineCount(); ++i) {
-            const QTextLine line = layout->lineAt(i);
-            lines << block.text().mid(line.textStart(), line.textLength());
-        }
-    }
+    const QStringList lines = WrapNote(note, font(), noteWidth_);
     if (lines.size() == 1 && lines.front().trimmed().isEmpty()) return {};
     return lines;
 }

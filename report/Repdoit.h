@@ -1,14 +1,15 @@
 #pragma once
 
+#include "NoteLines.h"
 #include "RepFPrint.h"
 #include "RepFiler.h"
 #include "RepPrinter.h"
 
 #include <QDialog>
+#include <functional>
 
 class QLabel;
 class QPushButton;
-class QTextEdit;
 class QWidget;
 
 namespace dataset {
@@ -26,7 +27,6 @@ public:
     QWidget* Panel1;
     QLabel* Label1;
     QPushButton* CancelButton;
-    QTextEdit* TempMemo;  // hidden: it only wraps notes into lines
     report::TPrinterReport* TestPrinterReport;
     report::TStreamReport* TestStreamReport;
     // Prints a recorded list again with the copies a PDF cannot make by itself.
@@ -51,11 +51,18 @@ public:
     void PrintReport1(report::TBaseReport& report);
     void HeaderFooter1(report::TBaseReport& report);
     void HandleMemo(report::TBaseReport& report);
-    void DoTextRect(report::TBaseReport& report, const QString& text, double width);
+    void DoTextRect(report::TBaseReport& report, const QString& text);
     void CancelButtonClick();
     // What the status line says once the run is over (%p: the last page made).
     QString OutcomeText() const;
+    static QString OutcomeText(bool toPrinter, bool aborted, bool stopped);
+    // The Task column on paper that wide: on paper narrower than Letter the columns after
+    // it end as far from the paper's right edge as they do on Letter.
+    static double TaskColumnWidth(double pageWidth);
 
+    // How a note breaks into the lines the list prints: as a memo box of that width in
+    // pixels, in that font, shows it.
+    std::function<QStringList(const QString& note, const QFont& font, int width)> WrapNote = WrapNoteLines;
     // The lines the note shows when wrapped at the memo's width in the window's font.
     QStringList NoteLines(const QString& note) const;
     // The cell texts of the current task.
@@ -65,6 +72,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void FormActivate();
@@ -73,5 +81,6 @@ private:
     void printCopiesOfRecording(QIODevice& stream);
 
     dataset::TTable& table_;
+    int noteWidth_ = 0;  // of the memo the notes are wrapped for, in screen pixels
     bool activated_ = false, runOver_ = false, runAborted_ = false;
 };

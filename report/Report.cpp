@@ -2,6 +2,7 @@
 
 #include "DialogParts.h"
 #include "Preview.h"
+#include "PrinterSetupDialog.h"
 #include "Printers.h"
 #include "Profile.h"
 #include "RepDevice.h"
@@ -14,11 +15,11 @@
 
 #include <QBuffer>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -31,13 +32,15 @@ namespace {
 
 const QString DefaultTitle = "Quillet";
 
-// A file name for the list's PDF: the title without the characters a file name cannot hold.
+QString documentsFolder() { return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation); }
+
+// The file the list's PDF goes to unless the user names another: the title, without the
+// characters a file name cannot hold, in the user's Documents folder.
 QString pdfNameFor(const QString& title) {
     QString name = title.trimmed();
     name.replace(QRegularExpression("[/\\\\:*?\"<>|]"), "_");
     if (name.isEmpty()) name = DefaultTitle;
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return QDir(folder.isEmpty() || !QDir(folder).exists() ? QDir::homePath() : folder).filePath(name + ".pdf");
+    return QDir(documentsFolder()).filePath(name + ".pdf");
 }
 
 }  // namespace
@@ -82,7 +85,10 @@ TReportSetup::TReportSetup(dataset::TTable& table, TStoreBridge& store, QWidget*
                          {PreviewButton, "PreviewButton"}, {PrintSetup, "PrintSetup"}, {HelpButton, "HelpButton"},
                          {MouseHelpButton, "MouseHelpButton"}, {CancelButton, "CancelButton"}});
     PopupHelp1 = help::CreateFormHelp(*this, "TReportSetup");
-    WhatsThisMenu = help::BindWhatsThis(*this, *PopupHelp1);
+    WhatsThisMenu = help::BindWhatsThis(*this, *PopupHelp1,
+                                        {ReportContentsLabel, PrintMemoBox, PrintCheckBox, DoubleSpace, TitleFieldLabel,
+                                         TitleField, PrintNow, PreviewButton, PrintSetup, HelpButton, MouseHelpButton,
+                                         CancelButton});
     help::BindHelpButton(*MouseHelpButton, *PopupHelp1);
     connect(PrintNow, &QPushButton::clicked, this, &TReportSetup::PrintNowClick);
     connect(PreviewButton, &QPushButton::clicked, this, &TReportSetup::PreviewButtonClick);
@@ -90,6 +96,8 @@ TReportSetup::TReportSetup(dataset::TTable& table, TStoreBridge& store, QWidget*
     connect(HelpButton, &QPushButton::clicked, this, [] { ShowHelp(1007); });
     connect(CancelButton, &QPushButton::clicked, this, &TReportSetup::CancelButtonClick);
     LoadPreferences();
+    // The pages go the way the printer was last set up, for the preview as for the print.
+    readOrientation(ui::systemPrinter());
     PrintNow->setFocus();
 }
 
@@ -127,13 +135,22 @@ void TReportSetup::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
+// A close button a window manager puts on the dialog does what Esc does: the title is kept.
+void TReportSetup::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    CancelButton->click();
+}
+
 bool TReportSetup::printersInstalled() {
     if (!ui::printerList().isEmpty()) return true;
     ShowInformation("There are no printers installed");
     return false;
 }
 
-bool TReportSetup::titleStorable() { return tasks::isStorableText(*TitleField, TitleField->text()); }
+bool TReportSetup::titleStorable() {
+    return tasks::isStorableText(*TitleField, TitleField->text(),
+                                 "The list title holds a character the printed list cannot show:");
+}
 
 void TReportSetup::readOrientation(const QPrinter& printer) {
     PageOrientation = printer.pageLayout().orientation() == QPageLayout::Landscape ? TOrientation::poLandScape
@@ -144,13 +161,21 @@ void TReportSetup::PrintNowClick() {
     if (!printersInstalled() || !titleStorable()) return;
     ToPrinter = true;
     QPrinter& printer = ui::systemPrinter();
-    if (printer.outputFormat() == QPrinter::PdfFormat && printer.outputFileName().isEmpty())
-        printer.setOutputFileName(pdfNameFor(TitleField->text()));
-    QPrintDialog dialog(&printer, this);
-    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintPageRange |
-                      QAbstractPrintDialog::PrintCollateCopies | QAbstractPrintDialog::PrintShowPageSize);
-    dialog.setMinMax(1, 9999);
-    if (dialog.exec() != QDialog::Accepted) return;
+    // Each print starts with every page and one copy; the printer, its paper and the
+    // orientation stay as they were chosen.
+    printer.setCopyCount(1);
+    printer.setCollateCopies(true);
+    printer.setPrintRange(QPrinter::AllPages);
+    printer.setFromTo(0, 0);
+    const std::unique_ptr<QPrintDialog> dialog = ui::makePrintDialog(printer, this);
+    dialog->setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintPageRange |
+                       QAbstractPrintDialog::PrintCollateCopies | QAbstractPrintDialog::PrintShowPageSize);
+    dialog->setMinMax(1, 9999);
+    // The Documents folder the list is offered to is made if the user has none yet: the
+    // dialog takes only a file it can write.
+    QDir().mkpath(documentsFolder());
+    ui::proposeOutputFile(*dialog, pdfNameFor(TitleField->text()));
+    if (dialog->exec() != QDialog::Accepted) return;
     ui::selectPrinterOf(printer);
     readOrientation(printer);
     Copies = std::max(1, printer.copyCount());
@@ -169,7 +194,7 @@ void TReportSetup::PreviewButtonClick() {
 
 void TReportSetup::PrintSetupClick() {
     if (!printersInstalled()) return;
-    QPageSetupDialog dialog(&ui::systemPrinter(), this);
+    ui::PrinterSetupDialog dialog(ui::systemPrinter(), this);
     dialog.exec();
     readOrientation(ui::systemPrinter());
 }

@@ -38,7 +38,7 @@ public:
     help::TWhatsThisMenu* WhatsThisMenu = nullptr;
 
     bool ToPrinter = true;
-    report::TOrientation PageOrientation = report::TOrientation::poPortrait;
+    report::TOrientation PageOrientation = report::TOrientation::poPortrait;  // the printer's, when made
     // What the print dialog asked for beyond the printer: copies, collation, pages.
     int Copies = 1;
     bool Collate = false;
@@ -56,6 +56,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     bool printersInstalled();

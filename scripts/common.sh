@@ -1,10 +1,11 @@
 # Shared by run.sh and test.sh: install what is missing, then configure and build.
 
 BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev
-                libsqlite3-dev fonts-liberation libical-dev)
+                libsqlite3-dev libxcb1-dev fonts-liberation libical-dev)
 # What building the Debian package needs (its dependencies are worked out from the program).
 PACKAGE_PACKAGES=(dpkg-dev file)
-TEST_PACKAGES=(python3 python3-dbfread poppler-utils locales xvfb x11-utils xdotool cups printer-driver-cups-pdf dbus dunst
+TEST_PACKAGES=(python3 python3-dbfread poppler-utils locales xvfb x11-utils xdotool openbox wmctrl cups
+               printer-driver-cups-pdf dbus dunst
                lintian appstream desktop-file-utils
                python3-icalendar todoman)
 

@@ -23,7 +23,7 @@ TAskRebuild::TAskRebuild(QWidget* parent) : QDialog(parent) {
     CancelButton = placeButton(this, "Cancel", {202, 138, 66, 33});
     nameControls({{Label1, "Label1"}, {OKButton, "OKButton"}, {HelpButton, "HelpButton"}, {CancelButton, "CancelButton"}});
     PopupHelp1 = help::CreateFormHelp(*this, "TAskRebuild");
-    WhatsThisMenu = help::BindWhatsThis(*this, *PopupHelp1);
+    WhatsThisMenu = help::BindWhatsThis(*this, *PopupHelp1, {OKButton, HelpButton, CancelButton});
     connect(HelpButton, &QPushButton::clicked, this, &TAskRebuild::HelpButtonClick);
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);

@@ -50,7 +50,9 @@ TDateSelector::TDateSelector(QWidget* parent) : QDialog(parent) {
                   {CurrentDate, "CurrentDate"}, {NextMonth, "NextMonth"}, {NextYear, "NextYear"}, {OKButton, "OKButton"},
                   {HelpButton, "HelpButton"}, {MouseHelpButton, "MouseHelpButton"}, {CancelButton, "CancelButton"}});
     PopupHelp1 = help::CreateFormHelp(*this, "TDateSelector");
-    WhatsThisMenu = help::BindWhatsThis(*this, *PopupHelp1);
+    WhatsThisMenu = help::BindWhatsThis(*this, *PopupHelp1,
+                                        {PrevYear, PrevMonth, CurrentDate, NextMonth, NextYear, OKButton, HelpButton,
+                                         MouseHelpButton, CancelButton});
     help::BindHelpButton(*MouseHelpButton, *PopupHelp1);
     connect(Calendar, &QCalendarWidget::selectionChanged, this, &TDateSelector::CalendarChange);
     connect(PrevYear, &QPushButton::clicked, this, &TDateSelector::PrevYearClick);

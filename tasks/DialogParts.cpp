@@ -2,6 +2,7 @@
 
 #include "Cp1252.h"
 #include "SharedRoutines.h"
+#include "WindowButtons.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -12,6 +13,7 @@ namespace tasks {
 
 void setUpDialog(QDialog& dialog, const QString& caption, int width, int height) {
     dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    ui::askForWindowButtons(dialog, false);
     dialog.setWindowTitle(caption);
     dialog.setFixedSize(width, height);
     QFont face("Arial");
@@ -55,10 +57,9 @@ QPushButton* placeClickOnlyButton(QWidget* parent, const QString& caption, const
     return button;
 }
 
-bool isStorableText(QWidget& box, const QString& text) {
+bool isStorableText(QWidget& box, const QString& text, const QString& problem) {
     if (dataset::toCp1252(text)) return true;
-    ShowPlainMessage("This box holds a character that tasks cannot store:\n" + text +
-                     "\nPlease remove or replace it.");
+    ShowPlainMessage(problem + "\n" + text + "\nPlease remove or replace it.");
     box.setFocus();
     return false;
 }

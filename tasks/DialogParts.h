@@ -12,8 +12,8 @@ class QPushButton;
 class QToolButton;
 class QWidget;
 
-// What the program's dialogs share: a fixed client area without border icons, the
-// dialog face (Arial, 11 pixels) and buttons placed at fixed spots.
+// What the program's dialogs share: a fixed client area with a title bar and no buttons
+// on it, the dialog face (Arial, 11 pixels) and buttons placed at fixed spots.
 namespace tasks {
 
 void setUpDialog(QDialog& dialog, const QString& caption, int width, int height);
@@ -35,7 +35,9 @@ QPushButton* placeClickOnlyButton(QWidget* parent, const QString& caption, const
 QToolButton* placeCalendarButton(QWidget* parent, const QRect& place);
 
 // True when the table's code page (Windows-1252) can hold the text typed into the box;
-// otherwise says so, puts the focus back into the box and answers false.
-bool isStorableText(QWidget& box, const QString& text);
+// otherwise says so (`problem`, then the text), puts the focus back into the box and
+// answers false.
+bool isStorableText(QWidget& box, const QString& text,
+                    const QString& problem = "This box holds a character that tasks cannot store:");
 
 }  // namespace tasks

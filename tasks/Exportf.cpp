@@ -56,7 +56,9 @@ TExportForm::TExportForm(QWidget* parent) : QDialog(parent) {
                   {FileName, "FileName"}, {BrowseButton, "BrowseButton"}, {OKButton, "OKButton"},
                   {HelpButton, "HelpButton"}, {MouseHelpButton, "MouseHelpButton"}, {CancelButton, "CancelButton"}});
     PopupHelp1 = help::CreateFormHelp(*this, "TExportForm");
-    WhatsThisMenu = help::BindWhatsThis(*this, *PopupHelp1);
+    WhatsThisMenu = help::BindWhatsThis(*this, *PopupHelp1,
+                                        {TasksBox, ShownTasks, AllTasks, FormatBox, IcsFormat, CsvFormat, FileNameLabel,
+                                         FileName, BrowseButton, OKButton, HelpButton, MouseHelpButton, CancelButton});
     help::BindHelpButton(*MouseHelpButton, *PopupHelp1);
     connect(IcsFormat, &QRadioButton::toggled, this, [this] { FormatClick(); });
     connect(BrowseButton, &QPushButton::clicked, this, [this] { BrowseButtonClick(); });

@@ -44,7 +44,9 @@ TFilterForm::TFilterForm(QWidget* parent) : QDialog(parent) {
                   {IncludeDone, "IncludeDone"}, {OKButton, "OKButton"}, {HelpButton, "HelpButton"},
                   {MouseHelpButton, "MouseHelpButton"}, {ResetButton, "ResetButton"}, {CancelButton, "CancelButton"}});
     PopupHelp1 = help::CreateFormHelp(*this, "TFilterForm");
-    WhatsThisMenu = help::BindWhatsThis(*this, *PopupHelp1);
+    WhatsThisMenu = help::BindWhatsThis(*this, *PopupHelp1,
+                                        {DateFilter, KeysBox, KeyWords, label3, IncludeDone, OKButton, HelpButton,
+                                         MouseHelpButton, ResetButton, CancelButton});
     help::BindHelpButton(*MouseHelpButton, *PopupHelp1);
     connect(OKButton, &QPushButton::clicked, this, &TFilterForm::OKButtonClick);
     connect(HelpButton, &QPushButton::clicked, this, [] { ShowHelp(1018); });

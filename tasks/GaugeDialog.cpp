@@ -1,18 +1,15 @@
 #include "GaugeDialog.h"
 
+#include "DialogParts.h"
+
 #include <QLabel>
 #include <QProgressBar>
 #include <QTimer>
 
 namespace tasks {
 
-TGaugeDialog::TGaugeDialog(const QString& caption, QSize size, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
-    setWindowTitle(caption);
-    setFixedSize(size);
-    QFont f("Arial");
-    f.setPixelSize(11);
-    setFont(f);
+TGaugeDialog::TGaugeDialog(const QString& caption, QSize size, QWidget* parent) : QDialog(parent) {
+    setUpDialog(*this, caption, size.width(), size.height());
     Gauge1 = new QProgressBar(this);
     Gauge1->setGeometry(17, 32, 258, 43);
     Gauge1->setRange(0, 100);

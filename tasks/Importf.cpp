@@ -26,7 +26,7 @@ TImportTasks::TImportTasks(TaskStore& store, const QString& fileName, QWidget* p
     StopButton = placeButton(this, "&Stop", {106, 126, 76, 30});
     nameControls({{Gauge1, "Gauge1"}, {WhatAmIDoing, "WhatAmIDoing"}, {StopButton, "StopButton"}});
     PopupHelp1 = help::CreateFormHelp(*this, "TImportTasks");
-    WhatsThisMenu = help::BindWhatsThis(*this, *PopupHelp1);
+    WhatsThisMenu = help::BindWhatsThis(*this, *PopupHelp1, {Gauge1, WhatAmIDoing, StopButton});
     connect(StopButton, &QPushButton::clicked, this, [this] {
         stopAsked_ = true;
         StopButton->setEnabled(false);

@@ -70,7 +70,11 @@ TTaskEditor::TTaskEditor(QWidget* parent) : QDialog(parent) {
                   {OKButton, "OKButton"}, {HelpButton, "HelpButton"}, {MouseHelpButton, "MouseHelpButton"},
                   {CancelButton, "CancelButton"}});
     PopupHelp1 = help::CreateFormHelp(*this, "TTaskEditor");
-    WhatsThisMenu = help::BindWhatsThis(*this, *PopupHelp1);
+    // Every control but the done mark and the two format hints.
+    WhatsThisMenu = help::BindWhatsThis(*this, *PopupHelp1,
+                                        {TaskLabel, Task, keyWordsLabel, KeyWords, dateEditLabel, DateEdit,
+                                         CalendarButton, timeEditLabel, TimeEdit, notesLabel, Notes, OKButton,
+                                         HelpButton, MouseHelpButton, CancelButton});
     help::BindHelpButton(*MouseHelpButton, *PopupHelp1);
     DateEdit->installEventFilter(this);
     TimeEdit->installEventFilter(this);

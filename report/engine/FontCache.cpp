@@ -28,6 +28,7 @@ QFont FontCache::create(const FontKey& key) {
     }
     // Text is placed by the engine's own measurements: no kerning between the pieces.
     font.setKerning(false);
+    if (key.letterSpacing != 0) font.setLetterSpacing(QFont::AbsoluteSpacing, key.letterSpacing);
     return font;
 }
 

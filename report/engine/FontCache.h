@@ -6,13 +6,15 @@
 
 namespace report {
 
-// What a device font is made of: face, pitch, height in device pixels, styles, rotation.
+// What a device font is made of: face, pitch, height in device pixels, styles, rotation,
+// and the room added after each character, in device pixels.
 struct FontKey {
     QString face;
     int pitch = 0;
     int pixelHeight = 0;
     bool bold = false, underline = false, italic = false, strikeout = false;
     int rotation = 0;
+    double letterSpacing = 0;
     bool operator==(const FontKey&) const = default;
 };
 

@@ -235,6 +235,7 @@ DrawSurface& TBaseReport::Canvas() const {
 void TBaseReport::setSurface(DrawSurface* surface) {
     surface_ = surface;
     fontDirty_ = true;
+    measured_.reset();
 }
 
 // --- Page, area, coordinates ------------------------------------------------------------
@@ -435,7 +436,9 @@ void TBaseReport::selectDeviceFont() {
     key.italic = font_.italic;
     key.strikeout = font_.strikeout;
     key.rotation = font_.rotation;
+    key.letterSpacing = letterSpacing_;
     surface_->setFont(fonts_.font(key), toQColor(font_.colour));
+    measured_.reset();
     const FontMeasures measures = surface_->fontMeasures();
     const double perInch = geometry_.dpiY * scaleY_ * zoom_ * 0.0001;
     ascent_ = measures.ascent / perInch;
@@ -446,7 +449,8 @@ void TBaseReport::selectDeviceFont() {
 
 double TBaseReport::TextWidth(const QString& text) {
     selectDeviceFont();
-    const double pixels = std::max(1.0, Canvas().textWidth(text));
+    if (!measured_ || measured_->text != text) measured_ = Measured{text, Canvas().textWidth(text)};
+    const double pixels = std::max(1.0, measured_->pixels);
     return toUnits(pixels / (geometry_.dpiX * scaleX_ * zoom_ * 0.0001));
 }
 

@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include <QLabel>
@@ -277,6 +278,8 @@ protected:
     void applyGeometry(const PageGeometry& geometry);
     void setSurface(DrawSurface* surface);
     void setZoom(double percent) { zoom_ = percent; }
+    // Room added after each character of the device font, in device pixels.
+    void setLetterSpacing(double pixels) { letterSpacing_ = pixels, fontDirty_ = true; }
     void setDeviceOffset(int x, int y) { deviceOffsetX_ = x, deviceOffsetY_ = y; }
     void keepAlive();
     bool outputOn() const;
@@ -373,6 +376,7 @@ private:
     double columnBetween_ = 0;
     FontDescription font_;
     bool fontDirty_ = true;
+    double letterSpacing_ = 0;
     FontCache fonts_;
     PenState pen_;
     BrushState brush_;
@@ -380,6 +384,13 @@ private:
     TabStops tabs_;
     bool tabPending_ = false;
     QElapsedTimer sinceEvents_;
+    // The text last measured in the device font, and its width in device pixels: most
+    // texts are measured twice, for what is drawn and for where the cursor goes next.
+    struct Measured {
+        QString text;
+        double pixels;
+    };
+    std::optional<Measured> measured_;
 
 };
 

@@ -4,7 +4,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QLocale>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
@@ -17,11 +16,6 @@ namespace {
 
 constexpr int JobResolution = 1200;
 constexpr int QueueTimeoutMs = 60000;
-
-QPageSize defaultPdfPaper() {
-    return QLocale::system().measurementSystem() == QLocale::ImperialUSSystem ? QPageSize(QPageSize::Letter)
-                                                                               : QPageSize(QPageSize::A4);
-}
 
 }  // namespace
 
@@ -89,7 +83,7 @@ void TRepDevice::Select(int index) {
     const TRepDeviceItem& item = Devices()[selected_];
     if (item.device == ui::PdfDeviceName && item.port == ui::PdfPort) {
         mode_.emplace();
-        mode_->paper = defaultPdfPaper();
+        mode_->paper = ui::pdfPaper();
         mode_->canDuplex = false;
         return;
     }

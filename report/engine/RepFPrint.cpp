@@ -213,6 +213,7 @@ void TFilePrinter::performFont(uint8_t code) {
             font.height = reader_->single();
             font.size = font.height * 72;
             pendingSample_ = reader_->single();
+            setLetterSpacing(0);
             break;
         case stream::Bold: font.bold = reader_->byte(); break;
         case stream::Underline: font.underline = reader_->byte(); break;
@@ -233,6 +234,7 @@ void TFilePrinter::performFont(uint8_t code) {
             font.underline = reader_->byte();
             font.strikeout = reader_->byte();
             font.rotation = ((reader_->word() % 360) + 360) % 360;
+            setLetterSpacing(0);
             break;
     }
     if (font.height <= 0 || font.height > 100) throw EReportError(msg::UnexpectedCode);
@@ -268,6 +270,22 @@ void TFilePrinter::narrowFont() {
         }
         width = narrower;
     }
+    fontChanged();
+    fillRecordedWidth(recorded, measure());
+}
+
+// The narrowed font is up to a whole pixel size narrower than the recorded one: its texts
+// would fall short of their recorded widths, and a text spread over its width would
+// show the shortfall in stretched gaps between its words. A little room after every
+// character takes it up, so that texts read as evenly spaced as on the writing device.
+void TFilePrinter::fillRecordedWidth(double recorded, double width) {
+    const double shortfall = recorded - width;
+    if (shortfall <= 0) return;
+    const FontDescription& font = fontDescription();
+    const bool half = font.superscript || font.subscript;
+    const double pixels = shortfall * geometry().dpiX * ZoomFactor() / 100 / (half ? 2 : 1);
+    // A little less than the whole shortfall: the font stays no wider than recorded.
+    setLetterSpacing(pixels * (1 - 1e-4) / QLatin1String(stream::SampleText).size());
     fontChanged();
 }
 

@@ -97,6 +97,7 @@ private:
     void performShape(uint8_t code);
     void performGraphic(uint8_t code);
     void narrowFont();
+    void fillRecordedWidth(double recorded, double width);
     QRectF readRect() { return reader_->rect(); }
     QString expandMacros(const QString& text) const;
 

@@ -145,7 +145,7 @@ TEST(FormHelp, ChosenTextsByteForByte) {
         {"TReportSetup", "PreviewButton",
          "Click here to preview the list. (you can stop the preview whenever you like, if you only with to view 1 "
          "or 2 pages.)"},
-        {"TPreviewForm", "HelpButton", "Click here for general Orvanta help with the Preview  screen."},
+        {"TPreviewForm", "HelpButton", "Click here for general help with the Preview  screen."},
         {"TPreviewForm", "sbZoomPageWidth", "Click here to make the width of the page fit into the preview."},
     };
     for (const Case& c : cases) {

@@ -96,7 +96,7 @@ TEST(HelpLookup, TheWindowsOwnTexts) {
         {"TTaskEditor", "TimeFormat", kNoHelp},
         {"TMainScreen", "Helpbutton", kNoHelp},
         {"TMainScreen", "MouseHelpbutton", kNoHelp},
-        {"TMainScreen", "HelpButton", "Click here for general Windows help with this program"},
+        {"TMainScreen", "HelpButton", "Click here for general help with this program"},
         {"TMainScreen", "", kNoHelp},
         {"TFilterForm", "KeysBox",
          "Enter any Key Words to filter on here. If you use more than one Key Word, separate them with a comma. "

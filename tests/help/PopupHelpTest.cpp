@@ -140,6 +140,36 @@ private slots:
         QCOMPARE(size.height(), lines * help::MeasureHelpText(font, "x", 300).height());
     }
 
+    // The text is drawn in the lines it was measured in, all inside the box: also when
+    // its widest line measures a fraction of a pixel over a whole one, which a narrower
+    // drawing width would break again.
+    void theWholeTextShows_data() {
+        QTest::addColumn<int>("pixels");
+        QTest::addColumn<int>("wrap");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("wrapped at a fractional width") << 13 << 200 << "Click here to close the preview and go back to the list.";
+        QTest::newRow("a comma before the break") << 13 << 200 << "Click here to zoom the preview out, to see the whole page.";
+        QTest::newRow("a word wider than the wrap width")
+            << 11 << 60 << "See Supercalifragilisticexpialidocious and more words after it";
+        QTest::newRow("line breaks") << 11 << 300 << "first\r\n\r\nsecond line and a longer third part of it";
+    }
+    void theWholeTextShows() {
+        QFETCH(int, pixels);
+        QFETCH(int, wrap);
+        QFETCH(QString, text);
+        Backdrop b;
+        QFont font("Arial");
+        font.setPixelSize(pixels);
+        b.window.setFont(font);
+        b.help->setMaxWidth(wrap);
+        b.say(text.toStdString());
+        auto& popup = b.ask();
+        QVERIFY(QTest::qWaitFor([&popup] { return !popup.DrawnTextRect().isNull(); }, 2000));
+        const QSize measured = help::MeasureHelpText(font, text, wrap);
+        QCOMPARE(popup.DrawnTextRect(), QRect(QPoint(8, 4), measured));
+        QVERIFY(QRect(QPoint(0, 0), popup.BoxSize()).contains(popup.DrawnTextRect()));
+    }
+
     void thePopupStandsWhereItsGeometrySays() {
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
         Backdrop b(QPoint(screen.width() - 70, 60));

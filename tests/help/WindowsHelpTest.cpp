@@ -4,7 +4,10 @@
 
 #include "Askreb.h"
 #include "Datesel.h"
+#include "Exportf.h"
 #include "Filterf.h"
+#include "FormHelp.h"
+#include "Importf.h"
 #include "Main.h"
 #include "PopupHelpWindow.h"
 #include "Popuphlp.h"
@@ -17,11 +20,12 @@
 #include "WhatsThis.h"
 
 #include <QAbstractScrollArea>
+#include <QBuffer>
 #include <QContextMenuEvent>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QBuffer>
+#include <map>
 
 namespace {
 
@@ -37,6 +41,11 @@ struct MainWindowHolder {
 class ReportSetupWithItsList : private MainWindowHolder, public TReportSetup {
 public:
     ReportSetupWithItsList() : TReportSetup(list().TodoTable, list().TodoStore) {}
+};
+// The import's progress window, not shown: shown, it would start importing.
+class ImportWithItsList : private MainWindowHolder, public tasks::TImportTasks {
+public:
+    ImportWithItsList() : tasks::TImportTasks(list().Store, "no such file.ics") {}
 };
 
 // A recorded one-page list for the preview window to show.
@@ -68,6 +77,8 @@ std::unique_ptr<QWidget> openWindow(const QString& windowClass) {
     if (windowClass == "TDateSelector") window = std::make_unique<tasks::TDateSelector>();
     if (windowClass == "TAskRebuild") window = std::make_unique<tasks::TAskRebuild>();
     if (windowClass == "TFilterForm") window = std::make_unique<tasks::TFilterForm>();
+    if (windowClass == "TExportForm") window = std::make_unique<tasks::TExportForm>();
+    if (windowClass == "TImportTasks") return std::make_unique<ImportWithItsList>();
     window->show();
     if (auto* main = dynamic_cast<TMainScreen*>(window.get()))
         if (!QTest::qWaitFor([main] { return !main->FirstActivation; }, 10000)) qWarning("the main window never started");
@@ -84,24 +95,90 @@ QWidget* partAt(QWidget& control, const QPoint& point) {
 }
 
 // A right click on the first point of the control from its middle down that is its own,
-// given to the innermost widget there as the platform gives it; then "What's this?"
-// from the menu that opens.
-void whatsThis(QWidget& window, QWidget& control) {
+// given to the innermost widget there as the platform gives it. Answers the window's
+// "What's this?" menu if that opened.
+help::TWhatsThisMenu* rightClick(QWidget& window, QWidget& control) {
+    auto* menu = window.findChild<help::TWhatsThisMenu*>("WhatsThisMenu");
+    if (!menu) return nullptr;
+    menu->hide();
+    menu->PopupComponent = nullptr;
     QPoint point = control.rect().center();
     while (!partAt(control, point) && point.y() < control.height()) point.ry() += 1;
     QWidget* target = partAt(control, point);
-    QVERIFY(target);
+    if (!target) return nullptr;
     const QPoint at = target->mapFrom(&control, point);
     QContextMenuEvent click(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
     QApplication::sendEvent(target, &click);
-    auto* menu = window.findChild<help::TWhatsThisMenu*>("WhatsThisMenu");
+    return menu->isVisible() ? menu : nullptr;
+}
+
+// A right click on the control, then "What's this?" from the menu that opens.
+void whatsThis(QWidget& window, QWidget& control) {
+    help::TWhatsThisMenu* menu = rightClick(window, control);
     QVERIFY(menu);
-    QVERIFY(menu->isVisible());
     QCOMPARE(menu->actions(), QList<QAction*>{menu->Whatsthis});
     QCOMPARE(menu->Whatsthis->text(), QString("What's this?"));
     QCOMPARE(menu->PopupComponent.data(), &control);
     menu->hide();
     menu->Whatsthis->trigger();
+}
+
+// The controls of each window that offer "What's this?", and the named ones that do not:
+// a window's panels, its labels that only show a value or a hint, and controls its own
+// description leaves out. Every named control of a window is in one list or the other.
+struct MenuCase {
+    QStringList with, without;
+};
+const std::map<QString, MenuCase>& menuCases() {
+    static const std::map<QString, MenuCase> cases{
+        {"TMainScreen",
+         {{"EditButton", "NewButton", "CloneButton", "DeleteButton", "Filterbutton", "DoneToggleButton", "PrintButton",
+           "CalendarButton", "Helpbutton", "MouseHelpbutton", "ExitButton", "ActiveGrid", "ActiveNotes"},
+          {"Panel1", "Panel2", "Panel3", "TaskPanel", "PaneSplit1", "Panel4", "SplashLabel1", "SplashLabel2"}}},
+        {"TTaskEditor",
+         {{"TaskLabel", "Task", "KeyWordsLabel", "KeyWords", "DateEditLabel", "DateEdit", "CalendarButton",
+           "TimeEditLabel", "TimeEdit", "NotesLabel", "Notes", "OKButton", "HelpButton", "MouseHelpButton",
+           "CancelButton"},
+          {"IsDone", "DateFormat", "TimeFormat"}}},
+        {"TDateSelector",
+         {{"PrevYear", "PrevMonth", "CurrentDate", "NextMonth", "NextYear", "OKButton", "HelpButton",
+           "MouseHelpButton", "CancelButton"},
+          {"DateLabel", "Calendar"}}},
+        {"TAskRebuild", {{"OKButton", "HelpButton", "CancelButton"}, {"Label1"}}},
+        {"TFilterForm",
+         {{"DateFilter", "KeysBox", "KeyWords", "Label3", "IncludeDone", "OKButton", "HelpButton", "MouseHelpButton",
+           "ResetButton", "CancelButton"},
+          {}}},
+        {"TReportSetup",
+         {{"ReportContentsLabel", "PrintMemoBox", "PrintCheckBox", "DoubleSpace", "TitleFieldLabel", "TitleField",
+           "PrintNow", "PreviewButton", "PrintSetup", "HelpButton", "MouseHelpButton", "CancelButton"},
+          {"ReportContentsPanel"}}},
+        {"TPreviewForm",
+         {{"ScrollBox1", "sbZoomIn", "sbZoomOut", "sbZoomPageWidth", "sbZoomPage", "sbPrevPage", "sbNextPage",
+           "PageLabel", "HelpButton", "MouseHelpButton", "CloseButton"},
+          {"Panel2"}}},
+        {"TExportForm",
+         {{"TasksBox", "ShownTasks", "AllTasks", "FormatBox", "IcsFormat", "CsvFormat", "FileNameLabel", "FileName",
+           "BrowseButton", "OKButton", "HelpButton", "MouseHelpButton", "CancelButton"},
+          {}}},
+        {"TImportTasks", {{"Gauge1", "WhatAmIDoing", "StopButton"}, {}}},
+    };
+    return cases;
+}
+
+bool offersWhatsThis(const QString& window, const QString& control) {
+    return menuCases().at(window).with.contains(control);
+}
+
+// The named controls of the window itself (not of the windows it owns), sorted.
+QStringList namedControls(QWidget& window) {
+    QStringList names;
+    for (QWidget* w : window.findChildren<QWidget*>())
+        if (w->window() == &window && !w->objectName().isEmpty() && !w->objectName().startsWith("qt_") &&
+            w->objectName() != "PopupHelpMask")
+            names << w->objectName();
+    names.sort();
+    return names;
 }
 
 QString shown() {
@@ -126,7 +203,7 @@ private slots:
         QTest::addColumn<QString>("window");
         QTest::addColumn<QString>("control");
         QTest::addColumn<QString>("text");
-        const QString general = "Click here for general Windows help with this program";
+        const QString general = "Click here for general help with this program";
         const auto row = [](const char* window, const char* control, const QString& text) {
             QTest::addRow("%s %s", window, control) << window << control << text;
         };
@@ -217,7 +294,7 @@ private slots:
         row("TPreviewForm", "sbZoomPageWidth", "Click here to make the width of the page fit into the preview.");
         row("TPreviewForm", "sbZoomPage", "Click here to see the full page.");
         row("TPreviewForm", "PageLabel", kNone);
-        row("TPreviewForm", "HelpButton", "Click here for general Orvanta help with the Preview  screen.");
+        row("TPreviewForm", "HelpButton", "Click here for general help with the Preview  screen.");
         row("TPreviewForm", "CloseButton", "Click here to close this window.");
     }
     void whatsThisShowsEachControlsHelp() {
@@ -233,13 +310,76 @@ private slots:
         const auto form = openWindow(window);
         QWidget* named = form->findChild<QWidget*>(control);
         QVERIFY(named);
-        whatsThis(*form, *named);
+        // A control without the menu is asked about as a pick in pointer-help mode asks.
+        if (offersWhatsThis(window, control)) whatsThis(*form, *named);
+        else form->findChild<TPopupHelp*>("PopupHelp1")->ShowHelpFor(named);
         QCOMPARE(shown(), text);
         if (text.isNull()) return;
         const bool printing = window == "TReportSetup" || window == "TPreviewForm";
         QCOMPARE(help::SharedSettings().colour, printing ? QColor(255, 255, 232) : QColor(128, 255, 255));
         QCOMPARE(help::SharedSettings().wrapWidth, printing ? 200 : 300);
         QCOMPARE(help::SharedSettings().font, form->font());
+    }
+
+    // Right-clicking a control that offers "What's this?" opens the menu for that control;
+    // right-clicking any other named control of the window opens nothing.
+    void whatsThisIsOfferedWhereTheWindowSaysSo_data() {
+        QTest::addColumn<QString>("window");
+        for (const auto& [window, c] : menuCases()) QTest::newRow(qPrintable(window)) << window;
+    }
+    void whatsThisIsOfferedWhereTheWindowSaysSo() {
+        QFETCH(QString, window);
+        const MenuCase& c = menuCases().at(window);
+        const auto form = openWindow(window);
+        QStringList listed = c.with + c.without;
+        listed.sort();
+        QCOMPARE(namedControls(*form), listed);
+        for (const QString& name : listed) {
+            QWidget* control = form->findChild<QWidget*>(name);
+            help::TWhatsThisMenu* menu = rightClick(*form, *control);
+            if (c.with.contains(name)) {
+                QVERIFY2(menu, qPrintable(name + " offers no menu"));
+                QCOMPARE(menu->PopupComponent.data(), control);
+            } else {
+                QVERIFY2(!menu, qPrintable(name + " offers the menu"));
+            }
+            if (menu) menu->hide();
+        }
+    }
+
+    // Every text of every window shows whole: the lines drawn are the lines measured, and
+    // all of them lie inside the framed box. Each text is asked about as its own control.
+    void everyTextFitsItsBox_data() {
+        QTest::addColumn<QString>("window");
+        for (const QString& window : help::FormHelpWindows()) QTest::newRow(qPrintable(window)) << window;
+    }
+    void everyTextFitsItsBox() {
+        QFETCH(QString, window);
+        const auto form = openWindow(window);
+        auto* component = form->findChild<TPopupHelp*>("PopupHelp1");
+        QVERIFY(component);
+        const help::TPopupHelpText& texts = component->HelpText();
+        auto& popup = help::SharedPopup();
+        int asked = 0;
+        for (int i = 0; i < texts.Count(); ++i) {
+            if (!texts.Record(i)->Text || texts.Name(i).empty()) continue;
+            QWidget probe(form.get());
+            probe.setObjectName(QString::fromStdString(texts.Name(i)));
+            probe.setGeometry(100, 100, 20, 20);
+            component->ShowHelpFor(&probe);
+            QVERIFY(popup.isVisible());
+            QVERIFY(QTest::qWaitFor([&popup] { return !popup.DrawnTextRect().isNull(); }, 2000));
+            const QRect box(QPoint(0, 0), popup.BoxSize());
+            const QRect drawn = popup.DrawnTextRect();
+            const QString what = window + " " + probe.objectName() + ": drawn " +
+                                 QString("%1,%2 %3x%4").arg(drawn.x()).arg(drawn.y()).arg(drawn.width()).arg(drawn.height()) +
+                                 QString(" in a box of %1x%2").arg(box.width()).arg(box.height());
+            QVERIFY2(box.contains(drawn), qPrintable(what));
+            QCOMPARE(drawn.size(), help::MeasureHelpText(form->font(), popup.Text(), component->MaxWidth()));
+            popup.CloseHelp();
+            ++asked;
+        }
+        QVERIFY(asked > 0);
     }
 
     // A label that redirects shows its target's text, placed from the label; a control

@@ -172,6 +172,28 @@ TEST(TextPlacement, TheCursorEndsWhereEachAlignmentLeavesIt) {
     });
 }
 
+// A text is measured in the font of the moment: the same text in another size, weight
+// or face, or on another page's surface, is measured again.
+TEST(TextPlacement, TheSameTextIsMeasuredInTheFontItIsPrintedIn) {
+    ImageReport report;
+    report.run([](ImageReport& r) {
+        r.SelectFont("Arial", 10);
+        const double plain = r.TextWidth("Walk the dog");
+        EXPECT_DOUBLE_EQ(r.TextWidth("Walk the dog"), plain);
+        r.SetBold(true);
+        const double bold = r.TextWidth("Walk the dog");
+        EXPECT_GT(bold, plain);
+        r.SelectFont("Arial", 20);
+        EXPECT_GT(r.TextWidth("Walk the dog"), 1.9 * plain);
+        r.SelectFont("Courier New", 10);
+        EXPECT_NE(r.TextWidth("Walk the dog"), plain);
+        r.SelectFont("Arial", 10);
+        EXPECT_DOUBLE_EQ(r.TextWidth("Walk the dog"), plain);
+        r.PrintLeftAligned("Walk the dog", 1.0);
+        EXPECT_DOUBLE_EQ(r.CursorX(), 1.0 + plain);
+    });
+}
+
 TEST(TextPlacement, RightAlignedTextEndsAtItsPosition) {
     ImageReport report(300);
     report.run([](ImageReport& r) {
