@@ -117,10 +117,12 @@ void TReportPrint::FormActivate() {
 
 QString TReportPrint::OutcomeText() const { return OutcomeText(ToPrinter, runAborted_, StopRequested); }
 
+// The outcome is told on a line of its own below the status text.
 QString TReportPrint::OutcomeText(bool toPrinter, bool aborted, bool stopped) {
-    if (aborted) return toPrinter ? "\rPrint Canceled!" : "\rPreview Canceled!";
-    if (stopped) return "\rPreview Stopped at page %p!";
-    return toPrinter ? "\rPrint Completed!" : "\rPreview Ready!";
+    const QString line = QString('\r');
+    if (aborted) return line + (toPrinter ? "Print Canceled!" : "Preview Canceled!");
+    if (stopped) return line + "Preview Stopped at page %p!";
+    return line + (toPrinter ? "Print Completed!" : "Preview Ready!");
 }
 
 void TReportPrint::printCopiesOfRecording(QIODevice& stream) {

@@ -663,11 +663,12 @@ private slots:
         QTest::addColumn<bool>("aborted");
         QTest::addColumn<bool>("stopped");
         QTest::addColumn<QString>("text");
-        QTest::newRow("print cancelled") << true << true << false << "\rPrint Canceled!";
-        QTest::newRow("preview cancelled") << false << true << false << "\rPreview Canceled!";
-        QTest::newRow("preview stopped") << false << false << true << "\rPreview Stopped at page %p!";
-        QTest::newRow("print completed") << true << false << false << "\rPrint Completed!";
-        QTest::newRow("preview ready") << false << false << false << "\rPreview Ready!";
+        const QString line('\r');  // each outcome starts a line of its own
+        QTest::newRow("print cancelled") << true << true << false << line + "Print Canceled!";
+        QTest::newRow("preview cancelled") << false << true << false << line + "Preview Canceled!";
+        QTest::newRow("preview stopped") << false << false << true << line + "Preview Stopped at page %p!";
+        QTest::newRow("print completed") << true << false << false << line + "Print Completed!";
+        QTest::newRow("preview ready") << false << false << false << line + "Preview Ready!";
     }
     void theOutcomeOfARun() {
         QFETCH(bool, toPrinter);
