@@ -416,18 +416,30 @@ void TMainScreen::reopenAfterRebuild() {
     if (Reminders) Reminders->TasksChanged();
 }
 
+bool TMainScreen::busy() const {
+    return commandsRunning_ > 0 || FirstActivation || QApplication::activeModalWidget() ||
+           QApplication::activePopupWidget() || TodoTable.state() != dataset::TTable::State::Browse;
+}
+
+// Runs the action once nothing else is under way: no command (a New half done, a
+// dialog's own loop), no first activation, no edit. The window that closes takes the
+// timer with it.
+void TMainScreen::whenFree(const std::function<void()>& action) {
+    if (!busy()) return action();
+    QTimer::singleShot(100, this, [this, action] { whenFree(action); });
+}
+
 void TMainScreen::repairDamagedIndex() {
-    if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) {
-        QTimer::singleShot(100, this, [this] { repairDamagedIndex(); });
-        return;
-    }
-    repairQueued_ = false;
-    const QString damage = QString::fromStdString(storage::TakeIndexDamage());
-    // The first opening answers damage it meets itself.
-    if (damage.isEmpty() || FirstActivation) return;
-    if (tasks::SetIndexAsideAndRebuild(Store))
-        ShowInformation(tasks::IndexRebuiltBecause(tasks::WithoutProgramDirectory(damage)));
-    reopenAfterRebuild();
+    if (TableOpenFailed) return;
+    whenFree([this] {
+        repairQueued_ = false;
+        const QString damage = QString::fromStdString(storage::TakeIndexDamage());
+        if (damage.isEmpty()) return;  // the opening answered it itself
+        QString aside;
+        if (tasks::SetIndexAsideAndRebuild(Store, aside))
+            ShowInformation(tasks::IndexRebuiltBecause(tasks::WithoutProgramDirectory(damage), aside));
+        reopenAfterRebuild();
+    });
 }
 
 void TMainScreen::mnuHelpAboutClick() {

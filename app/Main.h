@@ -133,6 +133,11 @@ private:
     // no dialog is open any more (the box that reported the damage among them).
     void repairDamagedIndex();
     bool repairQueued_ = false;
+    // Whether a command, a dialog, the first activation or an edit is under way, and an
+    // action from outside (a notification, a repair) must wait for it.
+    bool busy() const;
+    void whenFree(const std::function<void()>& action);
+    int commandsRunning_ = 0;
     bool closingWithoutAsking_ = false;
     void showInDateTimeOrder();
     void fillEditor(bool adding);

@@ -44,6 +44,11 @@ private:
 }  // namespace
 
 void TMainScreen::runCommand(const std::function<void()>& command) {
+    struct Running {
+        int& count;
+        explicit Running(int& c) : count(++c) {}
+        ~Running() { --count; }
+    } running(commandsRunning_);
     try {
         command();
     } catch (const std::exception& error) {

@@ -8,7 +8,12 @@
 void TMainScreen::startReminders() {
     if (Reminders) return;
     Reminders = new tasks::TReminders(Store, *Notifications, *ReminderClock, ProgramDirectory() + "QUILL.INI", this);
-    connect(Reminders, &tasks::TReminders::ShowTask, this, [this](long recno) { runCommand([=, this] { ShowReminderTask(recno); }); });
+    connect(Reminders, &tasks::TReminders::ShowTask, this, [this](long recno) {
+        if (isMinimized()) showNormal();
+        raise();
+        activateWindow();
+        whenFree([=, this] { runCommand([=, this] { ShowReminderTask(recno); }); });
+    });
     RemindMe1->setChecked(Reminders->Enabled());
     RemindMe1->setEnabled(true);
     Reminders->Start();
@@ -19,9 +24,6 @@ void TMainScreen::RemindMe1Click(bool on) {
 }
 
 void TMainScreen::ShowReminderTask(long recno) {
-    if (isMinimized()) showNormal();
-    raise();
-    activateWindow();
     if (!TodoTable.Active()) return;
     if (!TodoStore.Shows(recno)) {
         ShowInformation("The task of this reminder is not in the list: the filter in force hides it.");

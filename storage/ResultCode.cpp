@@ -39,12 +39,15 @@ std::string ErrorText(ResultCode code) {
 
 const char* const DamagedNoteText = "[The note of this task is damaged and could not be read.]";
 
+void NoteIndexDamage() {
+    if (xb_Error() != XB_ERROR_DAMAGED_INDEX) return;
+    indexDamage() = xb_ErrorText();
+    if (indexDamageHandler()) indexDamageHandler()();
+}
+
 ResultCode EngineFailure() {
     KeepEngineReason(xb_ErrorText());
-    if (xb_Error() == XB_ERROR_DAMAGED_INDEX) {
-        indexDamage() = xb_ErrorText();
-        if (indexDamageHandler()) indexDamageHandler()();
-    }
+    NoteIndexDamage();
     return rc::EngineFailed;
 }
 

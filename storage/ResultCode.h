@@ -33,6 +33,9 @@ std::string ErrorText(ResultCode code);
 // Keeps the engine's own words for its last failure and answers EngineFailed. Damage the
 // engine found in an index is also kept for TakeIndexDamage and reported to the handler.
 ResultCode EngineFailure();
+// After a call that succeeded: damage in an index the engine met on the way (a change
+// it kept all the same) is kept and reported as a failure's would be.
+void NoteIndexDamage();
 // The engine's words for the last failure kept, for messages that add them.
 const std::string& EngineReason();
 void KeepEngineReason(const std::string& reason);

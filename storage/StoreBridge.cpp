@@ -7,10 +7,40 @@
 
 #include <QFile>
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
 using dataset::TTable;
+
+namespace {
+
+void throwEngineFailure() { throw dataset::EDatabaseError(storage::ErrorText(storage::EngineFailure())); }
+
+// The selected area's place, kept while something else moves it and put back after:
+// order, filter, soft seek, and the record with the beginning and end marks a walk of
+// the list goes on from. Putting them back walks nothing.
+class KeptPlace {
+public:
+    KeptPlace() : order_(xb_IndexOrd()), filter_(xb_DBFilter()), softSeek_(xb_SetSoftSeek(1)) { xb_GetPlace(&place_); }
+    ~KeptPlace() {
+        xb_SetSoftSeek(softSeek_);
+        const bool restored = xb_SetOrder(order_) && xb_Query(filter_.c_str()) && xb_SetPlace(&place_);
+        if (!restored) std::fprintf(stderr, "quillet: the list could not be put back where it was: %s\n", xb_ErrorText());
+    }
+    KeptPlace(const KeptPlace&) = delete;
+    KeptPlace& operator=(const KeptPlace&) = delete;
+    const std::string& filter() const { return filter_; }
+
+private:
+    int order_;
+    std::string filter_;
+    int softSeek_;
+    XB_PLACE place_{};
+};
+
+}  // namespace
+
 
 bool TCStringList::Add(const QString& text) {
     auto& slot = slots_[static_cast<size_t>(count_++)];
@@ -128,6 +158,7 @@ QString TStoreBridge::IndexName(int order) {
 }
 
 int TStoreBridge::IndexOpen(const QString& file) {
+    const Working working(working_);
     const int order = inLine([&] {
         TCStringList texts;
         texts.AddFileName(file);
@@ -143,6 +174,7 @@ int TStoreBridge::IndexOrd() {
 
 int TStoreBridge::IndexTag(const QString& file, const QString& tag, const QString& key, int option, bool descending,
                            const QString& condition) {
+    const Working working(working_);
     const int order = inLine([&] {
         TCStringList texts;
         texts.AddFileName(file);
@@ -156,6 +188,7 @@ int TStoreBridge::IndexTag(const QString& file, const QString& tag, const QStrin
 }
 
 void TStoreBridge::Pack() {
+    const Working working(working_);
     inLine([] { return xb_Pack(); });
 }
 
@@ -198,6 +231,7 @@ bool TStoreBridge::Seek(const QString& key) {
         TCStringList texts;
         const bool added = texts.Add(key);
         found = added && xb_Seek(texts.item(0));
+        if (xb_Error() != 0) throwEngineFailure();
         // A soft seek that misses stops on the next greater key; the list follows it there.
         const bool onRecord = found || (added && !xb_Eof());
         if (t && t->Active()) {
@@ -227,46 +261,6 @@ int TStoreBridge::SetOrder(int order) {
     });
 }
 
-namespace {
-
-void throwEngineFailure() { throw dataset::EDatabaseError(storage::ErrorText(storage::EngineFailure())); }
-
-// The selected area's place, kept while something else moves it and put back after:
-// order, filter, soft seek, and the record with the beginning and end marks a walk of
-// the list goes on from.
-class KeptPlace {
-public:
-    KeptPlace()
-        : order_(xb_IndexOrd()), filter_(xb_DBFilter()), softSeek_(xb_SetSoftSeek(1)), recno_(xb_RecNo()),
-          bof_(xb_Bof() != 0), eof_(xb_Eof() != 0) {}
-    ~KeptPlace() {
-        xb_SetSoftSeek(softSeek_);
-        xb_SetOrder(order_);
-        xb_Query(filter_.c_str());
-        if (bof_) {
-            xb_GoTop();
-            xb_Skip(-1);
-        } else if (eof_) {
-            xb_GoBottom();
-            xb_Skip(1);
-        } else {
-            xb_Go(recno_);
-        }
-    }
-    KeptPlace(const KeptPlace&) = delete;
-    KeptPlace& operator=(const KeptPlace&) = delete;
-    const std::string& filter() const { return filter_; }
-
-private:
-    int order_;
-    std::string filter_;
-    int softSeek_;
-    long recno_;
-    bool bof_, eof_;
-};
-
-}  // namespace
-
 long TStoreRecord::RecNo() const { return xb_RecNo(); }
 
 QString TStoreRecord::Key() const {
@@ -295,7 +289,7 @@ QString TStoreRecord::Memo(const char* name) const {
 
 bool TStoreBridge::WalkTag(const QString& tag, const QString& from, const std::function<bool(const TStoreRecord&)>& visit) {
     TTable* t = table();
-    if (!t || !t->Active()) return false;
+    if (!t || !t->Active() || working_) return false;
     return onArea([&] {
         TCStringList texts;
         texts.Add(tag);

@@ -94,7 +94,8 @@ public:
     QString TagName(int order);
     // Visits the records of a tag in its key order, from the first whose key is at or
     // after `from`, passing over the filter (records marked deleted stay hidden), until
-    // visit answers false or the tag ends. The table stays on its record, under its
+    // visit answers false or the tag ends. Not while a pack or a tag build runs (their
+    // progress lets events in): it then walks nothing. The table stays on its record, under its
     // filter and order, as if the walk had not been, so a walk may come between any two
     // steps of the list's own. Answers false, having walked nothing, when the table is
     // not open or has no such tag (while its index is being built); throws EDatabaseError
@@ -125,6 +126,13 @@ private:
     QStringList extraIndexes_;
     QString filter_;
     int savedArea_ = 0;
+    bool working_ = false;  // a pack or a tag build is under way
+    // Marks the bridge working for as long as it lives.
+    struct Working {
+        explicit Working(bool& flag) : flag_(flag) { flag_ = true; }
+        ~Working() { flag_ = false; }
+        bool& flag_;
+    };
     int creationArea_ = 0;
     bool turboRead_ = false;
 };

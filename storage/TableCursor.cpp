@@ -42,7 +42,11 @@ Layer& layer() {
 void information(const std::string& text) { ui::informationBox(QString::fromStdString(text)); }
 
 // The answer of an engine call that answers 0 when it fails, as a result code.
-ResultCode engineResult(int answer) { return answer ? rc::Success : EngineFailure(); }
+ResultCode engineResult(int answer) {
+    if (!answer) return EngineFailure();
+    NoteIndexDamage();
+    return rc::Success;
+}
 
 // The engine moves to the other end when it has no visible record where it was asked to go.
 ResultCode toAfterLast() {

@@ -6,12 +6,24 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace tasks {
 
 namespace {
 
 const QString kIndexFile = "QUILL.CDX";
+
+QString setIndexAside(TaskStore& store) {
+    store.TodoStore.CloseIndexes();
+    const QString index = ProgramDirectory() + kIndexFile;
+    if (!QFileInfo::exists(index)) return {};
+    QString aside = index + ".bad";
+    if (!QFileInfo(aside).isDir()) QFile::remove(aside);
+    for (int n = 2; QFileInfo::exists(aside) && n < 100; ++n) aside = index + ".bad" + QString::number(n);
+    return QDir().rename(index, aside) ? QFileInfo(aside).fileName() : QString();
+}
+
 
 }  // namespace
 
@@ -24,16 +36,16 @@ QString IndexProblem(TaskStore& store) {
     return {};
 }
 
-bool SetIndexAsideAndRebuild(TaskStore& store) {
-    store.TodoStore.CloseIndexes();
-    const QString index = ProgramDirectory() + kIndexFile;
-    QFile::remove(index + ".bad");
-    QDir().rename(index, index + ".bad");
+
+bool SetIndexAsideAndRebuild(TaskStore& store, QString& aside) {
+    aside = setIndexAside(store);
     return RunIndexRebuild(store, false);
 }
 
-QString IndexRebuiltBecause(const QString& why) {
-    return kIndexFile + " was set aside as " + kIndexFile + ".bad and the index rebuilt: " + why;
+QString IndexRebuiltBecause(const QString& why, const QString& aside) {
+    const QString kept = aside.isEmpty() ? "it could not be set aside, so it was replaced"
+                                         : kIndexFile + " was set aside as " + aside;
+    return "The index was rebuilt (" + kept + "): " + why;
 }
 
 QString WithoutProgramDirectory(const QString& text) { return QString(text).replace(ProgramDirectory(), QString()); }

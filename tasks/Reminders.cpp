@@ -65,6 +65,7 @@ TReminders::TReminders(TaskStore& store, ui::NotificationSender& sender, const C
     timer_.setSingleShot(true);
     connect(&timer_, &QTimer::timeout, this, &TReminders::Check);
     connect(&sender_, &ui::NotificationSender::actionInvoked, this, &TReminders::actionChosen);
+    connect(&sender_, &ui::NotificationSender::closed, this, [this](uint32_t id) { shown_.erase(id); });
 }
 
 void TReminders::setEnabled(bool on) {

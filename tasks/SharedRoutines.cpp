@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPointer>
@@ -85,19 +86,23 @@ QString TasksFolder() {
     return data + "/quillet";
 }
 
+// A data folder made for the user is the user's alone.
 QString ProgramDirectory() {
     if (programDirectory().isEmpty()) {
         programDirectory() = TasksFolder();
-        QDir().mkpath(programDirectory());
+        if (!QFileInfo::exists(programDirectory()) && QDir().mkpath(programDirectory()))
+            QFile::setPermissions(programDirectory(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
     return withSlash(programDirectory());
 }
 
+// The program's own help file comes first, so that an older copy left in the tasks'
+// folder by an earlier install cannot stand in for it.
 QString HelpFile() {
-    const QString beside = QCoreApplication::applicationDirPath() + "/QUILL.HLP";
-    for (const QString& file : {ProgramDirectory() + "QUILL.HLP", beside})
+    const QString program = QCoreApplication::applicationDirPath();
+    for (const QString& file : {program + "/QUILL.HLP", QDir::cleanPath(program + "/../share/quillet/QUILL.HLP")})
         if (QFileInfo::exists(file)) return file;
-    return QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../share/quillet/QUILL.HLP");
+    return ProgramDirectory() + "QUILL.HLP";
 }
 
 void setProgramDirectory(const QString& directory) { programDirectory() = directory; }

@@ -32,8 +32,8 @@ QString ProgramDirectory();
 // Where the tasks are kept by that rule, without making the folder.
 QString TasksFolder();
 void setProgramDirectory(const QString& directory);
-// The help file: in the tasks' directory or beside the program when there, else in the
-// installed program's data folder (../share/quillet beside its bin folder).
+// The help file: beside the program, or in the installed program's data folder
+// (../share/quillet beside its bin folder), else in the tasks' directory.
 QString HelpFile();
 
 // The pieces between the separators, appended to the list (an empty piece counts).

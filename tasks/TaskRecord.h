@@ -26,7 +26,8 @@ TaskRecord ReadTask(const dataset::TTable& table);
 // Adds the task as a record of its own, as the New command does; when it returns the
 // record is on disk and current. Texts longer than their fields are cut to them.
 void AppendTask(dataset::TTable& table, const TaskRecord& task);
-// Stores the task over the current record, as the Edit command does.
+// Stores the task over the current record, as the Edit command does. A damaged note the
+// task still shows as its marker is left on disk as it was.
 void ReplaceTask(dataset::TTable& table, const TaskRecord& task);
 
 }  // namespace tasks

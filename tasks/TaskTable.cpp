@@ -39,8 +39,9 @@ bool positionAtFirst(TaskStore& store, QStringList& notices) {
         } catch (const std::exception&) {
             const std::string damage = storage::TakeIndexDamage();
             if (damage.empty() || repaired) throw;
-            if (!SetIndexAsideAndRebuild(store)) return false;
-            notices << IndexRebuiltBecause(WithoutProgramDirectory(QString::fromStdString(damage)));
+            QString aside;
+            if (!SetIndexAsideAndRebuild(store, aside)) return false;
+            notices << IndexRebuiltBecause(WithoutProgramDirectory(QString::fromStdString(damage)), aside);
         }
     }
 }
@@ -71,8 +72,9 @@ bool OpenTaskTable(TaskStore& store) {
             if (!RunIndexRebuild(store, false)) return false;
             if (!notices.isEmpty()) notices << "The index QUILL.CDX was rebuilt.";
         } else if (const QString problem = IndexProblem(store); !problem.isEmpty()) {
-            if (!SetIndexAsideAndRebuild(store)) return false;
-            notices << IndexRebuiltBecause(WithoutProgramDirectory(problem));
+            QString aside;
+            if (!SetIndexAsideAndRebuild(store, aside)) return false;
+            notices << IndexRebuiltBecause(WithoutProgramDirectory(problem), aside);
         }
         if (!positionAtFirst(store, notices)) return false;
         if (!notices.isEmpty()) ShowInformation(notices.join('\n'));

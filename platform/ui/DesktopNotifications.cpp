@@ -42,6 +42,7 @@ bool DesktopNotifications::reachable() {
     actions_ = capabilities.value().contains("actions");
     markup_ = capabilities.value().contains("body-markup");
     bus.connect(kService, kPath, kService, "ActionInvoked", this, SLOT(onActionInvoked(uint, QString)));
+    bus.connect(kService, kPath, kService, "NotificationClosed", this, SLOT(onClosed(uint, uint)));
     connected_ = true;
     return true;
 }
@@ -61,5 +62,7 @@ void DesktopNotifications::withdraw(uint32_t id) {
 }
 
 void DesktopNotifications::onActionInvoked(uint id, const QString& key) { emit actionInvoked(id, key); }
+
+void DesktopNotifications::onClosed(uint id, uint) { emit closed(id); }
 
 }  // namespace ui

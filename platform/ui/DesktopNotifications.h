@@ -34,6 +34,8 @@ public:
 signals:
     // The user chose one of the notification's actions.
     void actionInvoked(uint32_t id, const QString& key);
+    // The notification left the screen, however it went.
+    void closed(uint32_t id);
 };
 
 // The sender that talks to org.freedesktop.Notifications.
@@ -47,6 +49,7 @@ public:
 
 private slots:
     void onActionInvoked(uint id, const QString& key);
+    void onClosed(uint id, uint reason);
 
 private:
     bool reachable();

@@ -69,9 +69,9 @@ DbfTable::DbfTable(const std::string& path, Mode mode) : file_(path, accessFor(m
     countOnDisk_ = header_.recordCount + header_.missingRecords;
     foundInUse_ = header_.inUse;
     map_ = std::make_unique<MappedFile>(file_);
+    if (mode_ == Mode::Exclusive) findRecordsPastCount();
     // Room reserved for appends by a run that did not end cleanly is given back at close.
     reserved_ = mode_ == Mode::Exclusive && map_->size() > dataEnd() && tailIsReserve();
-    if (mode_ == Mode::Exclusive) findRecordsPastCount();
     openMemo();
     std::time_t now = std::time(nullptr);
     std::tm local {};
@@ -136,22 +136,23 @@ void DbfTable::findRecordsPastCount() {
         const uint8_t eof = dbf::EndOfFile;
         map_->write(dataEnd() - 1, &eof, 1);
         file_.syncData();
+        droppedAppend_ = true;
         past = 0;
     }
     pastCount_ = past;
 }
 
-// Bytes past the records (and the end-of-file mark) are this engine's to give back when
-// a run of ours left them (the table was found in use, or its count named records it had
-// not written whole), or when they hold nothing: other bytes may be records a count
-// lost, and stay.
+// Bytes past the records are this engine's to give back when they hold nothing but the
+// room a run reserved (zeros), end-of-file marks its appends left and the append the open
+// dropped, or when the count named records the file does not hold whole (the torn end,
+// told of): other bytes may be records a count lost, and stay.
 bool DbfTable::tailIsReserve() const {
-    if (foundInUse_ || header_.missingRecords > 0) return true;
+    if (header_.missingRecords > 0) return true;
     const uint8_t* bytes = map_->data();
-    const uint64_t mark = dataEnd() - 1;
-    if (mark < map_->size() && bytes[mark] != dbf::EndOfFile && bytes[mark] != 0) return false;
-    for (uint64_t at = mark + 1; at < map_->size(); ++at)
-        if (bytes[at] != 0) return false;
+    uint64_t at = dataEnd() - 1;
+    if (droppedAppend_) at += header_.recordLength;  // the dropped append's record
+    for (; at < map_->size(); ++at)
+        if (bytes[at] != 0 && bytes[at] != dbf::EndOfFile) return false;
     return true;
 }
 

@@ -114,6 +114,7 @@ private:
     bool markedInUse_ = false;
     bool packUnfinished_ = false;
     uint32_t pastCount_ = 0;
+    bool droppedAppend_ = false;  // the open dropped the append a run cut short
     uint32_t countOnDisk_ = 0;  // the count the header held when last read or written
 };
 

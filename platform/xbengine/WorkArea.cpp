@@ -282,6 +282,19 @@ void WorkArea::go(long recno) {
     load(recno_);
 }
 
+void WorkArea::setPlace(long recno, bool bof, bool eof) {
+    flush();
+    cursor_ = {};
+    if (eof || recno < 1 || static_cast<unsigned long>(recno) > table_->recordCount()) {
+        atEnd();
+    } else {
+        recno_ = static_cast<uint32_t>(recno);
+        eof_ = false;
+        load(recno_);
+    }
+    bof_ = bof;
+}
+
 uint32_t WorkArea::recCount() { return table_->recordCount() + (appending_ ? 1 : 0); }
 
 void WorkArea::requireWritable() {
@@ -321,14 +334,13 @@ void WorkArea::flush(bool durable) {
 void WorkArea::writeChange(bool durable) {
     if (appending_) {
         recno_ = table_->appendRecord(
-            record_.data(), [this](uint32_t recno) { orders_.recordWritten(nullptr, record_.data(), recno); },
-            durable);
+            record_.data(), [this](uint32_t recno) { writeKeys(nullptr, recno); }, durable);
         appending_ = false;
         return;
     }
     table_->writeRecord(recno_, record_.data());
     try {
-        orders_.recordWritten(saved_.data(), record_.data(), recno_);
+        writeKeys(saved_.data(), recno_);
     } catch (...) {
         try {
             table_->writeRecord(recno_, saved_.data());
@@ -336,6 +348,20 @@ void WorkArea::writeChange(bool durable) {
             structuralIndexCurrent_ = false;  // the record changed, its keys did not
         }
         throw;
+    }
+}
+
+// Damage met in the table's own index costs the index, never the change: when the table
+// is ours alone the index is marked to be built anew, and the damage is kept for the
+// caller, who builds it; the record stays as written.
+void WorkArea::writeKeys(const uint8_t* before, uint32_t recno) {
+    try {
+        orders_.recordWritten(before, record_.data(), recno);
+    } catch (const XbError& e) {
+        const bool ours = table_->mode() == DbfTable::Mode::Exclusive && orders_.file(siblingPath(table_->path(), "CDX"));
+        if (e.code() != ErrorCode::DamagedIndex || !ours) throw;
+        distrustStructuralIndex();
+        indexDamage_ = e.what();
     }
 }
 

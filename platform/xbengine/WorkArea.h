@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace xb {
@@ -42,6 +43,9 @@ public:
     void goBottom();
     void skip(long count);
     void go(long recno);
+    // Back to a place taken before (its record and end marks), without any walk: the
+    // record is read again; a record no longer in the table leaves the area at the end.
+    void setPlace(long recno, bool bof, bool eof);
     bool bof() const { return bof_; }
     bool eof() const { return eof_; }
     uint32_t recNo() const { return recno_; }
@@ -109,6 +113,9 @@ public:
     // Writes the changed current record, if any, with its keys; a change that fails is
     // given up whole. durable: a new record is on disk before the count that adds it.
     void flush(bool durable = false);
+    // Damage met in the table's own index by a change that was kept all the same (the
+    // index is then built anew at the next open, if not before); handed out once.
+    std::string takeIndexDamage() { return std::exchange(indexDamage_, std::string()); }
 
 private:
     void indexFieldNames();
@@ -123,6 +130,7 @@ private:
     void requireWritable();  // and marks the table in use
     void requireRecord();
     void writeChange(bool durable);
+    void writeKeys(const uint8_t* before, uint32_t recno);
     void giveUpChange();
     void noteMissingRecords();
     void stampStructuralIndex(CdxFile& file);
@@ -174,6 +182,7 @@ private:
     std::optional<std::string> scopeLow_, scopeHigh_;
     std::optional<std::string> filterLow_, filterHigh_;  // bounds the filter puts on the key
     std::string openWarning_;
+    std::string indexDamage_;
     // The table's own index (or its absence) matches the table: otherwise the table is
     // left marked in use at close, so that the next open builds the index anew.
     bool structuralIndexCurrent_ = true;

@@ -41,7 +41,13 @@ Result guarded(Result failure, Body&& body) {
     engine.state().lastError = 0;
     errorText().clear();
     try {
-        return body(engine);
+        Result result = body(engine);
+        // A change kept although it met damage in an index succeeds, with the damage told.
+        if (WorkArea* area = engine.area(engine.selected())) {
+            if (const std::string damage = area->takeIndexDamage(); !damage.empty())
+                recordError(ErrorCode::DamagedIndex, damage.c_str());
+        }
+        return result;
     } catch (const XbError& e) {
         recordError(e.code(), e.what());
     } catch (const std::bad_alloc&) {
@@ -149,6 +155,20 @@ double xb_Position(void) {
 }
 
 int xb_GoPosition(double fraction) { return onArea([&](WorkArea& a) { a.goPosition(fraction); }); }
+
+int xb_GetPlace(XB_PLACE* place) {
+    return onArea([&](WorkArea& a) {
+        if (!place) throw XbError(ErrorCode::BadArgument, "No place to fill");
+        *place = {static_cast<long>(a.recNo()), flag(a.bof()), flag(a.eof())};
+    });
+}
+
+int xb_SetPlace(const XB_PLACE* place) {
+    return onArea([&](WorkArea& a) {
+        if (!place) throw XbError(ErrorCode::BadArgument, "No place to go to");
+        a.setPlace(place->recno, place->bof != 0, place->eof != 0);
+    });
+}
 
 int xb_Bof(void) {
     return guarded(1, [](Engine& e) { return flag(e.current().bof()); });

@@ -6,7 +6,9 @@
 // Every call except xb_Select, xb_WorkArea, xb_Use and xb_CreateNew acts on the
 // selected work area. Texts returned stay valid until the next call. A call that fails
 // answers 0 (or an empty text, or nil) and leaves the reason for xb_Error and
-// xb_ErrorText; a call that succeeds clears it.
+// xb_ErrorText; a call that succeeds clears it. One kind of news comes with success: a
+// change that met damage in the table's own index (opened exclusively) is kept, the
+// index marked to be built anew, and xb_Error answers XB_ERROR_DAMAGED_INDEX.
 
 #include <stdint.h>
 
@@ -67,6 +69,16 @@ int xb_Bof(void);
 // the same cost for any size; xb_GoPosition goes to the visible record about that far in.
 double xb_Position(void);
 int xb_GoPosition(double fraction);
+// Where the area stands (its record and whether it is at the beginning or the end), to be
+// put back after moving it elsewhere: putting it back reads that record again and moves
+// nothing else, whatever the order and filter.
+typedef struct {
+    long recno;
+    int bof;
+    int eof;
+} XB_PLACE;
+int xb_GetPlace(XB_PLACE* place);
+int xb_SetPlace(const XB_PLACE* place);
 int xb_Eof(void);
 long xb_RecNo(void);
 long xb_RecCount(void);

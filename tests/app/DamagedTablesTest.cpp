@@ -61,6 +61,7 @@ struct DamageCase {
     std::function<Damaged(const QString& dir)> damage;
     std::function<void(TMainScreen&)> use;  // what the user does once the list is shown
     QString told;                           // what the boxes say, in part; empty: nothing
+    int boxes = 0;  // how many: damage met during the run is an error and then the repair
     bool opens = true;
 };
 
@@ -114,7 +115,7 @@ void walkToTheEnd(TMainScreen& w) {
 const DamageCase kCases[] = {
     {"a count smaller than the file, closed cleanly",
      [](const QString& dir) { return setCountAndMark(dir, 10, false, kTasks); }, nullptr,
-     "held 290 whole records past its record count"},
+     "held 290 whole records past its record count", 1},
     {"an append cut short before its count, the table in use",
      [](const QString& dir) { return setCountAndMark(dir, kTasks - 1, true, kTasks - 1); },
      [](TMainScreen&) {
@@ -126,7 +127,7 @@ const DamageCase kCases[] = {
      [](const QString& dir) {
          return damageIndex(dir, [](Bytes& c, const TagPages& p) { setLeafSibling(c, p.leaves.back(), true, p.leaves.front()); });
      },
-     walkToTheEnd, "leaves out of order in tag DATETIME"},
+     walkToTheEnd, "leaves out of order in tag DATETIME", 2},
     {"leaves in a circle through an empty leaf, met by a key word filter",
      [](const QString& dir) {
          return damageIndex(dir, [](Bytes& c, const TagPages& p) {
@@ -134,31 +135,31 @@ const DamageCase kCases[] = {
              setLeafSibling(c, p.leaves[2], true, p.leaves[1]);
          });
      },
-     applyKeyWordFilter, "leaves out of order in tag DATETIME"},
+     applyKeyWordFilter, "leaves out of order in tag DATETIME", 2},
     {"the first leaf's keys out of order, met at the start",
      [](const QString& dir) {
          return damageIndex(dir, [](Bytes& c, const TagPages& p) { c[p.leaves[0] + 511] = '9'; });
      },
-     nullptr, "keys out of order"},
+     nullptr, "keys out of order", 1},
     {"a key expression nested too deep",
      [](const QString& dir) {
          std::string deep = "DATE+TIME";
          for (int i = 0; i < 200; ++i) deep = "(" + deep + ")";
          return damageIndex(dir, [&](Bytes& c, const TagPages& p) { setKeyExpression(c, p, deep); });
      },
-     nullptr, "The tag DATETIME cannot be used"},
+     nullptr, "The tag DATETIME cannot be used", 1},
     {"a key expression longer than the tag's keys",
      [](const QString& dir) {
          return damageIndex(dir, [](Bytes& c, const TagPages& p) { setKeyExpression(c, p, "DATE+TIME+DESCRIPT"); });
      },
-     nullptr, "The tag DATETIME cannot be used"},
+     nullptr, "The tag DATETIME cannot be used", 1},
     {"an index that is a directory",
      [](const QString& dir) {
          QFile::remove(file(dir, "QUILL.CDX"));
          QDir(dir).mkdir("QUILL.CDX");
          return Damaged{readFile(file(dir, "QUILL.DBF")), kTasks};
      },
-     nullptr, "QUILL.CDX is a directory"},
+     nullptr, "QUILL.CDX is a directory", 1},
     {"the first task's note pointer past the end of the memo file",
      [](const QString& dir) {
          Bytes d = readFile(file(dir, "QUILL.DBF"));
@@ -175,7 +176,7 @@ const DamageCase kCases[] = {
          QDir(dir).mkdir("QUILL.FPT");
          return Damaged{readFile(file(dir, "QUILL.DBF")), kTasks};
      },
-     nullptr, "QUILL.FPT of the table is a directory", false},
+     nullptr, "QUILL.FPT of the table is a directory", 1, false},
 };
 
 }  // namespace
@@ -294,10 +295,9 @@ private slots:
             const Bytes memo = readFile(path("QUILL.FPT"));
             run(c);
             const QString told = boxes.join(" | ");
-            if (c.told.isEmpty()) QVERIFY2(boxes.isEmpty(), qPrintable(QString(c.name) + ": " + told));
-            else QVERIFY2(told.contains(c.told), qPrintable(QString(c.name) + ": " + told));
-            // Told once: no second box repeats the news.
-            QVERIFY2(boxes.size() <= 2, qPrintable(QString(c.name) + ": " + told));
+            QVERIFY2(told.contains(c.told), qPrintable(QString(c.name) + ": " + told));
+            // Told once: no box repeats the news.
+            QVERIFY2(boxes.size() == c.boxes, qPrintable(QString(c.name) + ": " + told));
             QCOMPARE(runProgram(copy.path()), c.opens ? 0 : 1);
             for (const QString& where : {dir->path(), copy.path()}) {
                 if (!c.opens) {

@@ -1,6 +1,8 @@
 // Reminders of due tasks on the main window and its real task table, with a clock the
 // test sets and a notification sender that records what it was given.
 
+#include "Askreb.h"
+#include "Irebuild.h"
 #include "Main.h"
 #include "ReminderFixtures.h"
 #include "MessageBoxes.h"
@@ -9,8 +11,11 @@
 #include "SharedRoutines.h"
 #include "TableCursor.h"
 #include "TaskRecord.h"
+#include "../support/NextDialog.h"
 
+#include <QLineEdit>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -277,6 +282,70 @@ private slots:
         QCOMPARE(tasks::ReadTask(run.window.TodoTable).description, QString("task 05"));
         run.window.TodoTable.Next();
         QCOMPARE(tasks::ReadTask(run.window.TodoTable).description, QString("task 06"));
+        // At either end too: the list's next step goes on from there as it would have.
+        for (const bool check : {false, true}) {
+            QStringList steps;
+            run.window.TodoTable.First();
+            run.window.TodoTable.Prior();
+            if (check) run.at(at(13, 0));
+            steps << QString::number(run.window.TodoTable.Bof());
+            run.window.TodoTable.Next();
+            steps << tasks::ReadTask(run.window.TodoTable).description;
+            run.window.TodoTable.Last();
+            run.window.TodoTable.Next();
+            if (check) run.at(at(14, 0));
+            steps << QString::number(run.window.TodoTable.Eof());
+            run.window.TodoTable.Prior();
+            steps << tasks::ReadTask(run.window.TodoTable).description;
+            static QStringList unchecked;
+            if (!check) unchecked = steps;
+            else QCOMPARE(steps, unchecked);
+        }
+    }
+
+    // Show chosen while a task is being edited waits for the edit to end: the task edited
+    // is the one saved, and the one shown becomes current after.
+    void showWaitsForTheTaskBeingEdited() {
+        seed({task("edited", "08:00"), task("shown", "09:30")}, "2026121309:00");
+        Run run(at(9, 0));
+        run.window.TodoTable.First();
+        run.at(at(9, 30));
+        QCOMPARE(run.sender->sent.size(), size_t{1});
+        onNextDialog([&](QDialog& dialog) {
+            run.sender->choose(1, "show");
+            QTest::qWait(300);
+            auto& editor = static_cast<tasks::TTaskEditor&>(dialog);
+            editor.Task->setText("edited, and saved");
+            editor.OKButton->click();
+        });
+        run.window.EditButton->click();
+        QTRY_COMPARE(tasks::ReadTask(run.window.TodoTable).description, QString("shown"));
+        run.window.TodoTable.First();
+        QCOMPARE(tasks::ReadTask(run.window.TodoTable).description, QString("edited, and saved"));
+    }
+
+    // Checks while the index is being rebuilt miss nothing: what fell due is told once,
+    // when the tag it is found in is whole.
+    void aCheckDuringARebuildWaitsForTheIndex() {
+        std::vector<tasks::TaskRecord> many;
+        for (int i = 0; i < 3000; ++i) many.push_back(task(QString("later %1").arg(i), "11:00"));
+        many.push_back(task("due during the rebuild", "09:30"));
+        seed(many, "2026121309:00");
+        Run run(at(9, 0));
+        QTimer duringRebuild;
+        int checks = 0;
+        connect(&duringRebuild, &QTimer::timeout, [&] {
+            if (!qobject_cast<tasks::TRebuildInd*>(QApplication::activeModalWidget())) return;
+            ++checks;
+            run.at(at(9, 30));
+        });
+        duringRebuild.start(0);
+        onNext<tasks::TAskRebuild>([](tasks::TAskRebuild& ask) { ask.OKButton->click(); });
+        run.window.RebuildIndexes1Click();
+        duringRebuild.stop();
+        QVERIFY(checks > 0);
+        run.at(at(9, 31));
+        QCOMPARE(bodies(*run.sender), QStringList({"09:30 am  due during the rebuild"}));
     }
 };
 

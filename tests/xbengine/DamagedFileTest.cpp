@@ -165,6 +165,7 @@ struct PastCountCase {
     bool endMark;       // an end-of-file mark follows them (else the reserve's zeros)
     long countAfter;
     bool copyKept;
+    bool badFlagAfter = false;  // past them, a record with no flag, and two more behind it
 };
 
 const PastCountCase kPastCount[] = {
@@ -173,6 +174,7 @@ const PastCountCase kPastCount[] = {
     {"an append cut short before its count", true, 1, true, 2, false},
     {"an append cut short before its end mark", true, 1, false, 2, false},
     {"a table in use whose count lost four records", true, 4, true, 6, true},
+    {"a table in use whose lost records hold a bad one", true, 4, true, 6, true, true},
 };
 
 TEST_F(DamagedFiles, RecordsPastTheCountAreTakenBackOrTheCutShortAppendDropped) {
@@ -181,13 +183,15 @@ TEST_F(DamagedFiles, RecordsPastTheCountAreTakenBackOrTheCutShortAppendDropped) 
         SCOPED_TRACE(c.name);
         std::remove((path + ".bak").c_str());
         createTable(path, taskFields());
-        for (int i = 0; i < 2 + c.past; ++i) appendTask({"2026010" + std::to_string(i % 9 + 1), "", "task " + std::to_string(i), "note " + std::to_string(i), false, ""});
+        const int records = 2 + c.past + (c.badFlagAfter ? 3 : 0);
+        for (int i = 0; i < records; ++i) appendTask({"2026010" + std::to_string(i % 9 + 1), "", "task " + std::to_string(i), "note " + std::to_string(i), false, ""});
         buildTaskTags();
         closeEverything();
         Bytes d = readBytes(path);
         putLE(d, 4, 2, 4);
         d[24] = c.inUse ? 1 : 0;
         if (!c.endMark) d.back() = 0;
+        if (c.badFlagAfter) d[kHeaderLength + (2 + c.past) * kRecordLength] = 'z';
         writeBytes(path, d);
 
         openTaskTable(path);
@@ -207,7 +211,13 @@ TEST_F(DamagedFiles, RecordsPastTheCountAreTakenBackOrTheCutShortAppendDropped) 
         ASSERT_GE(after.size(), kHeaderLength + c.countAfter * kRecordLength);
         EXPECT_TRUE(std::equal(d.begin() + kHeaderLength, d.begin() + kHeaderLength + c.countAfter * static_cast<long>(kRecordLength),
                                after.begin() + kHeaderLength));
-        EXPECT_EQ(after.back(), 0x1A);
+        if (c.badFlagAfter) {
+            // Nothing past the records taken back is cut away: it may be tasks too.
+            EXPECT_EQ(after.size(), d.size());
+            EXPECT_TRUE(std::equal(d.begin() + kHeaderLength, d.end(), after.begin() + kHeaderLength));
+        } else {
+            EXPECT_EQ(after.back(), 0x1A);
+        }
         ASSERT_NE(xb_Use(path.c_str(), "", XB_EXCLUSIVE, 2), 0);
         EXPECT_STREQ(xb_ErrorText(), "");
         EXPECT_EQ(xb_RecCount(), c.countAfter);

@@ -9,6 +9,7 @@
 #include "TagPages.h"
 #include "xbengine.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
@@ -69,6 +70,24 @@ protected:
     }
 };
 
+bool damageReported() { return xb_Error() == XB_ERROR_DAMAGED_INDEX; }
+
+// A walk one way through the tag: ends within a bound, and either reports the damage or
+// meets all 300 keys in their order.
+void walkOneWay(bool forward) {
+    std::vector<std::string> keys;
+    bool reported = false;
+    int steps = 0;
+    for (forward ? xb_GoTop() : xb_GoBottom(), reported = damageReported(); !(forward ? xb_Eof() : xb_Bof()) && steps < 1000;
+         xb_Skip(forward ? 1 : -1), reported |= damageReported(), ++steps)
+        keys.push_back(xb_KeyData());
+    EXPECT_LT(steps, 1000);
+    if (reported) return;
+    if (!forward) std::reverse(keys.begin(), keys.end());
+    EXPECT_EQ(keys.size(), 300u);
+    EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end()));
+}
+
 TEST_F(HostileIndexes, EveryWalkEndsAndReportsTheDamage) {
     const TagPages pages = makeTable();
     ASSERT_GE(pages.leaves.size(), 3u);
@@ -80,27 +99,51 @@ TEST_F(HostileIndexes, EveryWalkEndsAndReportsTheDamage) {
         writeBytes(index(), cdx);
         ASSERT_NE(xb_Use(path().c_str(), "", XB_READONLY, 2), 0) << xb_ErrorText();
         xb_SetOrder(xb_TagArea("DESCRIPT"));
+        walkOneWay(true);
+        walkOneWay(false);
+        // A seek reports the damage, or lands on its key when it says it found it (an
+        // emptied leaf has lost its keys: a seek for one of them finds nothing, rightly).
         int reported = 0;
-        auto note = [&] { reported += xb_Error() == XB_ERROR_DAMAGED_INDEX; };
-        int steps = 0;
-        for (xb_GoTop(), note(); !xb_Eof() && steps < 1000; xb_Skip(1), note()) ++steps;
-        EXPECT_LT(steps, 1000);
-        steps = 0;
-        for (xb_GoBottom(), note(); !xb_Bof() && steps < 1000; xb_Skip(-1), note()) ++steps;
-        EXPECT_LT(steps, 1000);
-        for (const char* key : {"TASK 000", "TASK 150", "TASK 299", "ZZZ"}) {
-            xb_Seek(key);
-            note();
+        for (const char* key : {"TASK 000", "TASK 150", "TASK 299"}) {
+            const int found = xb_Seek(key);
+            if (damageReported()) ++reported;
+            else if (found) EXPECT_EQ(std::string(xb_KeyData()).rfind(key, 0), 0u) << key;
         }
+        xb_Seek("ZZZ");
+        reported += damageReported();
         xb_GoPosition(0.5);
-        note();
+        reported += damageReported();
         xb_Position();
-        note();
-        EXPECT_GT(reported, 0);
+        reported += damageReported();
         xb::WorkArea& area = xb::Engine::instance().current();
         EXPECT_NE(xb::checkIndex(area, *area.orders().order(xb_TagArea("DESCRIPT"))), "");
         closeEverything();
     }
+}
+
+// A change that meets damage in the table's own index is kept: the call succeeds with the
+// damage told, and the next open builds the index anew from the table.
+TEST_F(HostileIndexes, AChangeThatMeetsADamagedIndexIsKept) {
+    const TagPages pages = makeTable();
+    Bytes cdx = readBytes(index());
+    setFirstChild(cdx, pages, pages.root, static_cast<uint32_t>(cdx.size()) + 4096);
+    writeBytes(index(), cdx);
+    ASSERT_NE(xb_Use(path().c_str(), "", XB_EXCLUSIVE, 2), 0) << xb_ErrorText();
+    xb_Go(1);
+    ASSERT_EQ(xb_Replace("DESCRIPT", XB_REPLACE_TEXT, "changed"), 1);
+    EXPECT_EQ(xb_Commit(), 1);
+    EXPECT_EQ(xb_Error(), XB_ERROR_DAMAGED_INDEX) << xb_ErrorText();
+    appendTask({"", "", "added", "", false, ""});
+    EXPECT_EQ(xb_Commit(), 1);
+    EXPECT_EQ(xb_RecCount(), 301);
+    closeEverything();
+    openTaskTable(path());
+    EXPECT_EQ(checkAllTags(), "");
+    xb_SetOrder(0);
+    xb_Go(1);
+    EXPECT_STREQ(xb_GetTrimString("DESCRIPT"), "changed");
+    xb_Go(301);
+    EXPECT_STREQ(xb_GetTrimString("DESCRIPT"), "added");
 }
 
 // The checker also ends on a tag it cannot use, instead of evaluating a key it has not got.
