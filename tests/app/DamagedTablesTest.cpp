@@ -9,6 +9,7 @@
 #include "EngineProgress.h"
 #include "IndexChecker.h"
 #include "Main.h"
+#include "ProgramFolderTest.h"
 #include "MessageBoxes.h"
 #include "ResultCode.h"
 #include "SharedRoutines.h"
@@ -181,10 +182,8 @@ const DamageCase kCases[] = {
 
 }  // namespace
 
-class DamagedTablesTest : public QObject {
+class DamagedTablesTest : public ProgramFolderTest {
     Q_OBJECT
-    std::unique_ptr<QTemporaryDir> dir;
-    QStringList boxes;
 
     QString path(const char* name) const { return file(dir->path(), name); }
 
@@ -274,20 +273,12 @@ private slots:
         ui::installEngineProgress();
         QApplication::setApplicationName("Quillet");
     }
-    void init() {
-        dir = std::make_unique<QTemporaryDir>();
-        setProgramDirectory(dir->path());
-        boxes.clear();
-        ui::setMessageHandler([this](const ui::MessageRequest& r) {
-            boxes << r.text;
-            return QMessageBox::Ok;
-        });
-    }
-    void cleanup() { ui::setMessageHandler({}); }
+    void init() { useFreshFolder(); }
+    void cleanup() { stopAnsweringBoxes(); }
 
     void everyTaskComesThroughEachDamage() {
         for (const DamageCase& c : kCases) {
-            init();
+            useFreshFolder();
             makeTasks();
             const Damaged damaged = c.damage(dir->path());
             const QTemporaryDir copy;

@@ -4,6 +4,7 @@
 #include "Askreb.h"
 #include "Irebuild.h"
 #include "Main.h"
+#include "ProgramFolderTest.h"
 #include "ReminderFixtures.h"
 #include "MessageBoxes.h"
 #include "PopupHelpWindow.h"
@@ -40,10 +41,8 @@ QStringList bodies(const RecordingSender& sender) {
 
 }  // namespace
 
-class RemindersTest : public QObject {
+class RemindersTest : public ProgramFolderTest {
     Q_OBJECT
-    std::unique_ptr<QTemporaryDir> dir;
-    QStringList boxes;
 
     // The main window on the test's table, its reminders on the test's clock and sender.
     struct Run {
@@ -85,16 +84,8 @@ private slots:
         storage::EngineStart();
         QApplication::setApplicationName("Quillet");
     }
-    void init() {
-        dir = std::make_unique<QTemporaryDir>();
-        setProgramDirectory(dir->path());
-        boxes.clear();
-        ui::setMessageHandler([this](const ui::MessageRequest& r) {
-            boxes << r.text;
-            return QMessageBox::Ok;
-        });
-    }
-    void cleanup() { ui::setMessageHandler({}); }
+    void init() { useFreshFolder(); }
+    void cleanup() { stopAnsweringBoxes(); }
 
     void aTaskIsToldAtItsMinuteWithItsNote() {
         seed({task("Call mom", "09:30", 0, false, "Bring the photos\nand the cake")}, "2026121309:00");

@@ -234,7 +234,12 @@ private slots:
                          const TReportPrint* s = modal<TReportPrint>();
                          return s && s->Label1->text().startsWith("Printing Page 2");
                      },
-                     [] { requestClose(*modal<TReportPrint>()); });
+                     [this] {
+                         // The request goes through the window manager: the run waits for it
+                         // to land, so that a fast run cannot end first.
+                         requestClose(*modal<TReportPrint>());
+                         QTest::qWaitFor([this] { return modal<TReportPrint>()->StopRequested || !boxes.isEmpty(); }, 10000);
+                     });
                 when([] { return modal<TReportPrint>() && modal<TReportPrint>()->CancelButton->text() == "OK"; },
                      [&status] {
                          status = modal<TReportPrint>()->Label1->text();
